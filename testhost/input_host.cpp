@@ -19,58 +19,27 @@ void InputHost::clearRecords() {
     std::lock_guard<std::mutex> g(lock);
     openCalls = closeCalls = visOpenCalls = visCloseCalls = 0;
     visBlocks1 = visBlocks2 = dspBlocks = 0;
-    framesWritten = bytesWritten = 0;
+    framesWritten = output.bytesWritten = 0;
     endMarkers = endOfStream = volumeCalls = 0;
     flushes.clear();
+    output.flushes.clear();
     streamInfo.clear();
     ipc.clear();
     urls.clear();
 }
 
-// In simulated mode the device plays everything it holds whenever it is
-// asked, unless paused; in real-time mode it plays at the stream's rate.
-void InputHost::drainLocked() {
-    if (paused || !streamOpen) return;
-    if (!realtime) {
-        played = written;
-        return;
-    }
-    int64_t elapsed = int64_t(GetTickCount() - clockStart);
-    int64_t target = playedAtClockStart + elapsed * bytesPerSecond / 1000;
-    target -= target % (frameBytes() ? frameBytes() : 1);
-    played = target < written ? target : written;
-}
-
-int64_t InputHost::bufferedLocked() {
-    drainLocked();
-    return written - played;
-}
-
-static void restartClockLocked() {
-    host.clockStart = GetTickCount();
-    host.playedAtClockStart = host.played;
-}
-
 int InputHost::openStream(int rate, int channels, int bits, int a, int b) {
     std::lock_guard<std::mutex> g(lock);
     ++openCalls;
-    if (streamOpen) violation("openStream while a stream is open");
+    if (output.streamOpen) violation("openStream while a stream is open");
     if (a != -1 || b != -1) violation("openStream's last two arguments are not -1");
     if (rate <= 0 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) {
         violation("openStream with an unplayable format");
         return -1;
     }
-    this->rate = rate;
-    this->channels = channels;
-    this->bits = bits;
-    bytesPerSecond = int64_t(rate) * channels * bits / 8;
-    capacity = bytesPerSecond / 2;
-    capacity -= capacity % frameBytes();
-    written = played = 0;
-    baseMs = 0;
-    paused = false;
-    streamOpen = true;
-    restartClockLocked();
+    output.open(rate, channels, bits);
+    output.capacity = output.bytesPerSecond() / 2;
+    output.capacity -= output.capacity % output.frameBytes();
     if (!wavPath.empty() && !wav.open(wavPath, rate, channels, bits))
         violation("cannot write " + wavPath + ": " + std::strerror(errno));
     openResult = 1000 + openCalls; // a value the plug-in passes on unchanged
@@ -80,14 +49,14 @@ int InputHost::openStream(int rate, int channels, int bits, int a, int b) {
 void InputHost::closeStream() {
     std::lock_guard<std::mutex> g(lock);
     ++closeCalls;
-    if (!streamOpen) violation("closeStream without an open stream");
-    streamOpen = false;
+    if (!output.streamOpen) violation("closeStream without an open stream");
+    output.close();
     wav.close();
 }
 
 int InputHost::writePcm(char* buffer, int bytes) {
     std::lock_guard<std::mutex> g(lock);
-    if (!streamOpen) {
+    if (!output.streamOpen) {
         violation("writePcm without an open stream");
         return 0;
     }
@@ -100,41 +69,31 @@ int InputHost::writePcm(char* buffer, int bytes) {
         violation("writePcm with a bad buffer or size");
         return 0;
     }
-    if (bytes % frameBytes() != 0) violation("writePcm of a partial frame");
-    if (bytes > capacity - bufferedLocked()) {
+    if (bytes % output.frameBytes() != 0) violation("writePcm of a partial frame");
+    if (bytes > output.writable()) {
         violation("writePcm of " + std::to_string(bytes) +
                   " bytes, more than writableBytes allows");
     }
     wav.write(buffer, size_t(bytes));
-    written += bytes;
-    bytesWritten += bytes;
-    framesWritten += bytes / frameBytes();
+    output.write(bytes);
+    framesWritten += bytes / output.frameBytes();
     return 0;
 }
 
 int InputHost::writableBytes() {
     std::lock_guard<std::mutex> g(lock);
-    if (!streamOpen) return 0;
     if (gateFrame >= 0 && framesWritten >= gateFrame) return 0;
-    return int(capacity - bufferedLocked());
+    return int(output.writable());
 }
 
 int InputHost::stillPlaying() {
     std::lock_guard<std::mutex> g(lock);
-    if (!streamOpen) return 0;
-    // The device reports what it held when asked, then plays it.
-    bool busy = written != played;
-    drainLocked();
-    return busy ? 1 : 0;
+    return output.stillPlaying() ? 1 : 0;
 }
 
 int InputHost::setPaused(int pause) {
     std::lock_guard<std::mutex> g(lock);
-    int was = paused;
-    if (pause) drainLocked();
-    paused = pause != 0;
-    if (!pause) restartClockLocked();
-    return was;
+    return output.pause(pause != 0) ? 1 : 0;
 }
 
 void InputHost::outputVolume(int volume) {
@@ -146,31 +105,24 @@ void InputHost::outputVolume(int volume) {
 void InputHost::flushTo(int ms) {
     std::lock_guard<std::mutex> g(lock);
     flushes.push_back({framesWritten, ms});
-    written = played = 0;
-    baseMs = ms;
-    restartClockLocked();
-}
-
-static int msOf(int64_t bytes) {
-    return host.bytesPerSecond ? int(bytes * 1000 / host.bytesPerSecond) : 0;
+    output.flush(ms);
 }
 
 int InputHost::playedTimeMs() {
     std::lock_guard<std::mutex> g(lock);
-    drainLocked();
-    return baseMs + msOf(played);
+    return output.playedMs();
 }
 
 int InputHost::writtenTimeMs() {
     std::lock_guard<std::mutex> g(lock);
-    return baseMs + msOf(written);
+    return output.writtenMs();
 }
 
 void InputHost::visFeedOpen(int stream, int rate) {
     std::lock_guard<std::mutex> g(lock);
     ++visOpenCalls;
     if (stream != openResult) violation("visFeedOpen without openStream's result");
-    if (rate != this->rate) violation("visFeedOpen with another rate than the stream's");
+    if (rate != output.rate) violation("visFeedOpen with another rate than the stream's");
     visOpen = true;
 }
 
@@ -182,7 +134,7 @@ void InputHost::visFeedClose() {
 
 static void checkVisBlock(void* pcm, int channels, int bits) {
     if (!host.visOpen) host.violation("visualization block while the feed is closed");
-    if (!pcm || channels != host.channels || bits != host.bits)
+    if (!pcm || channels != host.output.channels || bits != host.output.bits)
         host.violation("visualization block that does not match the stream");
 }
 
@@ -212,8 +164,8 @@ int InputHost::dspActiveQuery() {
 int InputHost::dspProcessBlock(void* pcm, int frames, int bits, int channels, int rate) {
     std::lock_guard<std::mutex> g(lock);
     ++dspBlocks;
-    if (!pcm || frames <= 0 || bits != this->bits || channels != this->channels ||
-        rate != this->rate)
+    if (!pcm || frames <= 0 || bits != output.bits || channels != output.channels ||
+        rate != output.rate)
         violation("dspProcessBlock with arguments that do not match the stream");
     return frames;
 }
@@ -295,7 +247,7 @@ LRESULT CALLBACK hostWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         std::lock_guard<std::mutex> g(host.lock);
         if (wp != 0 || lp != 0) host.violation("end-of-stream message with parameters");
         if (++host.endOfStream > 1) host.violation("end-of-stream message posted twice");
-        if (host.written != host.played)
+        if (host.output.written != host.output.played)
             host.violation("end-of-stream message before the output played out");
         return 0;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/input_module.h"
+#include "host/testing/buffered_output.h"
 #include "host/testing/player_side.h"
 #include "testhost/wav_writer.h"
 
@@ -23,24 +24,15 @@ struct OutputEvent {
 
 // The base class's lock guards every field: the decode thread calls in.
 struct InputHost : jk::testing::PlayerSide {
-    bool realtime = false;
     bool dspActive = false;
     std::string wavPath;
     WavWriter wav;
 
-    // output stream
+    // output stream: half a second of room, played at once or in real time
+    jk::testing::BufferedOutput output;
     int openCalls = 0, closeCalls = 0;
-    bool streamOpen = false;
     int openResult = -1;
-    int rate = 0, channels = 0, bits = 0;
-    int64_t bytesPerSecond = 0;
-    int64_t capacity = 0;
-    int64_t written = 0, played = 0; // bytes since the last flush
-    int baseMs = 0;                  // output clock at the last flush
-    bool paused = false;
-    uint32_t clockStart = 0; // wall-clock reference of the real-time clock
-    int64_t playedAtClockStart = 0;
-    int64_t framesWritten = 0, bytesWritten = 0;
+    int64_t framesWritten = 0;
     int endMarkers = 0; // writePcm(null, 0)
     int gateFrame = -1; // writableBytes reports 0 once this many frames are written
     std::vector<OutputEvent> flushes;
@@ -63,9 +55,6 @@ struct InputHost : jk::testing::PlayerSide {
     void violation(const std::string& text);
     // Forgets what earlier songs wrote and sent (violations stay).
     void clearRecords();
-    int64_t bufferedLocked();
-    void drainLocked();
-    int frameBytes() const { return channels * bits / 8; }
 
     int openStream(int rateHz, int channels, int bits, int bufferMs, int prebufferMs) override;
     void closeStream() override;

@@ -70,7 +70,7 @@ bool parseOptions(int argc, char** argv, PlayOptions& o) {
         } else if (a == "--restarts" && hasValue) {
             o.restarts = std::atoi(argv[++i]);
         } else if (a == "--realtime") {
-            host.realtime = true;
+            host.output.clock = jk::testing::BufferedOutput::Clock::realTime;
         } else {
             return false;
         }
@@ -93,7 +93,7 @@ void pumpFor(DWORD ms) {
 }
 
 int64_t framesAt(int ms) {
-    return host.rate ? int64_t(ms) * host.rate / 1000 : 0;
+    return host.output.rate ? int64_t(ms) * host.output.rate / 1000 : 0;
 }
 
 // The next action not yet done, in audio-time order.
@@ -109,7 +109,7 @@ TimedAction* nextAction(std::vector<TimedAction>& actions) {
 void armGate(std::vector<TimedAction>& actions, double maxSeconds) {
     std::lock_guard<std::mutex> g(host.lock);
     TimedAction* a = nextAction(actions);
-    int64_t limit = int64_t(maxSeconds * host.rate);
+    int64_t limit = int64_t(maxSeconds * host.output.rate);
     int64_t at = a ? framesAt(a->atMs) : limit;
     if (at > limit) at = limit;
     host.gateFrame = int(at > 0x7fffffff ? 0x7fffffff : at);
@@ -221,7 +221,7 @@ void playSong(InputModule* m, HWND window, PlayOptions& o, DWORD wallStart, Play
     }
     r.started = callPlugin("startPlayback", m->startPlayback, o.file);
     if (r.started != playbackStarted) return;
-    if (!host.streamOpen) host.violation("startPlayback returned 0 without an open stream");
+    if (!host.output.streamOpen) host.violation("startPlayback returned 0 without an open stream");
     r.lengthMs = callPlugin("queryLengthMs", m->queryLengthMs);
     // An empty name asks about the song that is playing.
     callPlugin("describeFile", m->describeFile, "", r.currentTitle, &r.currentLengthMs);
@@ -256,7 +256,7 @@ void playSong(InputModule* m, HWND window, PlayOptions& o, DWORD wallStart, Play
                 }
                 a->done = true;
                 armGate(o.actions, o.maxSeconds);
-            } else if (frames >= int64_t(o.maxSeconds * host.rate)) {
+            } else if (frames >= int64_t(o.maxSeconds * host.output.rate)) {
                 r.stopReason = "maxSeconds";
             }
         }
@@ -266,7 +266,7 @@ void playSong(InputModule* m, HWND window, PlayOptions& o, DWORD wallStart, Play
     watchdog.start();
     callPlugin("stopPlayback", m->stopPlayback);
     watchdog.finish();
-    if (host.streamOpen) host.violation("stopPlayback left the output open");
+    if (host.output.streamOpen) host.violation("stopPlayback left the output open");
     if (host.visOpen) host.violation("stopPlayback left the visualization feed open");
 }
 
@@ -283,9 +283,9 @@ void writeReport(const PlayOptions& o, const PlayResult& r) {
     j.key("currentTitle").value(r.currentTitle);
     j.key("currentLengthMs").value(r.currentLengthMs);
     j.key("positionMs").value(r.positionMs);
-    j.key("rate").value(host.rate);
-    j.key("channels").value(host.channels);
-    j.key("bits").value(host.bits);
+    j.key("rate").value(host.output.rate);
+    j.key("channels").value(host.output.channels);
+    j.key("bits").value(host.output.bits);
     j.key("framesWritten").value(host.framesWritten);
     j.key("openStreamCalls").value(host.openCalls);
     j.key("outputVolume").value(host.lastVolume);

@@ -18,13 +18,14 @@ bool renderMore(int ms) {
     int64_t target;
     {
         std::lock_guard<std::mutex> g(host.lock);
-        if (!host.streamOpen) return false;
-        target = host.framesWritten + int64_t(ms) * host.rate / 1000;
+        if (!host.output.streamOpen) return false;
+        target = host.framesWritten + int64_t(ms) * host.output.rate / 1000;
         host.gateFrame = int(target > 0x7fffffff ? 0x7fffffff : target);
     }
     for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(2)) {
         std::lock_guard<std::mutex> g(host.lock);
-        if (host.framesWritten >= target || host.endOfStream || !host.streamOpen) return true;
+        if (host.framesWritten >= target || host.endOfStream || !host.output.streamOpen)
+            return true;
     }
     return false;
 }

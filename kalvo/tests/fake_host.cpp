@@ -13,7 +13,13 @@ void connectFake(FakeHost* host) {
 int FakeHost::openStream(int rate, int ch, int bits, int a, int b) {
     calls.push_back("openStream " + std::to_string(rate) + " " + std::to_string(ch) + " " +
                     std::to_string(bits) + " " + std::to_string(a) + " " + std::to_string(b));
+    if (openResult >= 0) output.open(rate, ch, bits);
     return openResult;
+}
+
+void FakeHost::closeStream() {
+    calls.push_back("closeStream");
+    output.close();
 }
 
 int FakeHost::writePcm(char* p, int n) {
@@ -23,13 +29,8 @@ int FakeHost::writePcm(char* p, int n) {
         return 0;
     }
     if (posts) calls.push_back("write after the end message");
-    ++pieces;
+    output.write(n);
     written.insert(written.end(), p, p + n);
-    return 0;
-}
-
-int FakeHost::setPaused(int p) {
-    pausedState = p;
     return 0;
 }
 
@@ -57,6 +58,8 @@ void FakeHost::reportStreamInfo(int a, int b, int c, int d) {
 
 void post(void*) {
     ++fake->posts;
+    if (fake->output.written != fake->output.played)
+        fake->calls.push_back("post before the output played out");
     fake->calls.push_back("post");
 }
 

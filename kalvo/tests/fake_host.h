@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/input_module.h"
+#include "host/testing/buffered_output.h"
 #include "host/testing/player_side.h"
 
 #include <array>
@@ -13,31 +14,30 @@
 
 namespace kalvo::test {
 
-// The player's side, recording every call in order (in `calls`).
+// The player's side, recording every call in order (in `calls`). Its device
+// plays at once unless the test pauses it; the passes run on the test's thread.
 struct FakeHost : jk::testing::PlayerSide {
+    FakeHost() { output.capacity = 1 << 20; }
+
+    jk::testing::BufferedOutput output;
     std::vector<std::array<int, 4>> streamInfo;
     std::vector<int> visStamps;
-    std::vector<int> flushes;
     std::vector<uint8_t> written;
-    int pieces = 0, endMarkers = 0, posts = 0;
+    int endMarkers = 0, posts = 0;
     int openResult = 77;
-    int writable = 1 << 20;
-    int stillPlayingCountdown = 2;
     bool dsp = false;
-    int writtenMs = 0, playedMs = 0;
-    int pausedState = -1;
     std::function<void()> onStreamLost; // called at reportStreamInfo(-1, -1, -1, 0)
 
     int openStream(int rateHz, int channels, int bits, int bufferMs, int prebufferMs) override;
-    void closeStream() override { calls.push_back("closeStream"); }
+    void closeStream() override;
     int writePcm(char* buffer, int bytes) override;
-    int writableBytes() override { return writable; }
-    int stillPlaying() override { return stillPlayingCountdown > 0 ? stillPlayingCountdown-- : 0; }
-    int setPaused(int pause) override;
+    int writableBytes() override { return int(output.writable()); }
+    int stillPlaying() override { return output.stillPlaying(); }
+    int setPaused(int pause) override { return output.pause(pause != 0); }
     void outputVolume(int volume) override;
-    void flushTo(int ms) override { flushes.push_back(ms); }
-    int playedTimeMs() override { return playedMs; }
-    int writtenTimeMs() override { return writtenMs; }
+    void flushTo(int ms) override { output.flush(ms); }
+    int playedTimeMs() override { return output.playedMs(); }
+    int writtenTimeMs() override { return output.writtenMs(); }
     void visFeedOpen(int stream, int rate) override;
     void visFeedClose() override { calls.push_back("visFeedClose"); }
     void visFeedPcm1(void*, int, int, int ms) override { visStamps.push_back(ms); }
@@ -52,7 +52,7 @@ struct FakeHost : jk::testing::PlayerSide {
 extern FakeHost* fake;
 extern InputModule fakeModule;
 void connectFake(FakeHost* host);
-// Counts the end-of-stream messages.
+// Counts the end-of-stream messages; one before the output played out is logged.
 void post(void* user);
 
 } // namespace kalvo::test

@@ -95,11 +95,10 @@ TEST_F(PlayerTest, PlaysASongInTheHostsOrderToOneEndMarker) {
     runToEnd();
     // Ten frames, each in two pieces of 576 stereo samples, then the marker;
     // the message only once the output has played out.
-    EXPECT_EQ(host.pieces, 20);
+    EXPECT_EQ(host.output.writes, 20);
     EXPECT_EQ(host.written.size(), 10u * 4608);
     EXPECT_EQ(host.endMarkers, 1);
     EXPECT_EQ(host.posts, 1);
-    EXPECT_EQ(host.stillPlayingCountdown, 0);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"end", "post"}));
     EXPECT_EQ(host.streamInfo.size(), 1u); // a steady bit rate is reported once
     for (int k = 0; k < 20; ++k) EXPECT_EQ(host.visStamps[k], k * 576 * 1000 / 44100) << k;
@@ -123,15 +122,15 @@ TEST_F(PlayerTest, TheClockDoesNotDriftAt44100) {
 TEST_F(PlayerTest, WaitsForABlockOfRoomAndTwoWithTheSampleProcessor) {
     decoder.script.assign(3, Frame{});
     ASSERT_EQ(start(), playbackStarted);
-    host.writable = 4607;
+    host.output.capacity = 4607;
     EXPECT_EQ(player.pass(), Player::Pass::idle);
-    host.writable = 4608;
+    host.output.capacity = 4608;
     EXPECT_EQ(player.pass(), Player::Pass::wrote);
     host.dsp = true;
-    host.writable = 2 * 4608 - 1;
+    host.output.capacity = 2 * 4608 - 1;
     EXPECT_EQ(player.pass(), Player::Pass::idle);
     EXPECT_EQ(decoder.calls, 1); // only the first frame, decoded by start
-    host.writable = 2 * 4608;
+    host.output.capacity = 2 * 4608;
     EXPECT_EQ(player.pass(), Player::Pass::wrote);
     EXPECT_EQ(decoder.calls, 2);
 }
@@ -143,15 +142,18 @@ TEST_F(PlayerTest, ASeekFlushesResetsAndRestartsTheClock) {
     decoder.script.assign(20, Frame{});
     ASSERT_EQ(start(), playbackStarted);
     for (int i = 0; i < 3; ++i) player.pass();
+    host.output.paused = true; // it plays only what the test lets it
     player.requestSeek(10000);
     EXPECT_EQ(player.pass(), Player::Pass::wrote);
-    EXPECT_EQ(host.flushes, std::vector<int>{10000});
+    EXPECT_EQ(host.output.flushes, std::vector<int>{10000});
     EXPECT_EQ(decoder.resets, 1);
     // The stream was positioned before the frame after the seek was decoded.
     EXPECT_EQ(source.position(), source.audioStart() + 160000);
     EXPECT_EQ(player.playClockMs(), 10000 + 1152 * 1000 / 44100);
-    host.writtenMs = 10026;
-    host.playedMs = 10003;
+    // The position is the clock less what the output holds unplayed.
+    host.output.play(133 * 4);
+    EXPECT_EQ(host.output.writtenMs(), 10026);
+    EXPECT_EQ(host.output.playedMs(), 10003);
     EXPECT_EQ(player.positionMs(), 10000 + 26 - 10026 + 10003);
     EXPECT_EQ(player.lengthMs(), 400000 * 8 / 128);
 }
@@ -170,10 +172,10 @@ TEST_F(PlayerTest, SeekTargetsAreClampedToTheSong) {
     for (Case c : {Case{-5000, 0, 0}, Case{999999, 25000, 400000}, Case{INT32_MIN, 0, 0},
                    Case{25000, 25000, 400000}, Case{10000, 10000, 160000}, Case{-1, 0, 0},
                    Case{10000, 10000, 160000}, Case{-2, 0, 0}}) {
-        host.flushes.clear();
+        host.output.flushes.clear();
         player.requestSeek(c.request);
         player.pass();
-        EXPECT_EQ(host.flushes, std::vector<int>{c.served}) << c.request;
+        EXPECT_EQ(host.output.flushes, std::vector<int>{c.served}) << c.request;
         EXPECT_EQ(source.position(), source.audioStart() + c.offset) << c.request;
         EXPECT_GE(player.playClockMs(), c.served) << c.request;
     }
@@ -251,7 +253,7 @@ TEST_F(PlayerTest, LaterFramesKeepTheFirstFramesChannels) {
     ASSERT_EQ(start(), playbackStarted);
     runToEnd();
     EXPECT_EQ(host.written.size(), 3u * 2304);
-    EXPECT_EQ(host.pieces, 6); // 576 mono samples each
+    EXPECT_EQ(host.output.writes, 6); // 576 mono samples each
 }
 
 TEST(FitChannels, DownmixesAndDuplicates) {

@@ -135,7 +135,7 @@ TEST_F(SongPlayingTest, AStopInsideGarbageComesAtOnce) {
 TEST_F(SongPlayingTest, ASeekPositionsTheStreamAndTheClock) {
     Song s = demo();
     ASSERT_EQ(play(s.tag + s.audio, "seek.tqz", 3, 4000), 0);
-    EXPECT_EQ(host.flushes, std::vector<int>{4000});
+    EXPECT_EQ(host.output.flushes, std::vector<int>{4000});
     EXPECT_EQ(host.endMarkers, 1);
     // 4 s at 112 kbit/s: 56,000 bytes in; about 4 s of song are left.
     size_t after = host.written.size() / 4 - 3 * 2 * 576;

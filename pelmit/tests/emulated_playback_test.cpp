@@ -56,13 +56,13 @@ protected:
     // decode thread write that much again.
     static bool full() {
         std::lock_guard<std::mutex> g(fakeHost.lock);
-        return fakeHost.capacity - fakeHost.buffered < 2304;
+        return fakeHost.output.writable() < 2304;
     }
     static void pump(int times) {
         for (int i = 0; i < times; ++i) {
             ASSERT_TRUE(waitFor(full));
             std::lock_guard<std::mutex> g(fakeHost.lock);
-            fakeHost.buffered = 0;
+            fakeHost.output.playAll();
         }
         ASSERT_TRUE(waitFor(full));
     }
@@ -112,14 +112,14 @@ TEST_F(EmulatedPlaybackTest, SubsongAndSeekWhilePlayingAreServedByTheDecodeThrea
     requestSeekMs(30000);
     ASSERT_TRUE(waitFor([] {
         std::lock_guard<std::mutex> g(fakeHost.lock);
-        return !fakeHost.flushes.empty() && fakeHost.flushes.back() != 0;
+        return !fakeHost.output.flushes.empty() && fakeHost.output.flushes.back() != 0;
     }));
     ASSERT_TRUE(waitFor([] { return playback.pendingSeekMs.load() == noPendingSeek; }));
     pump(2);
     {
         std::lock_guard<std::mutex> g(fakeHost.lock);
-        EXPECT_GE(fakeHost.flushes.back(), 30000);
-        EXPECT_LT(fakeHost.flushes.back(), 30010);
+        EXPECT_GE(fakeHost.output.flushes.back(), 30000);
+        EXPECT_LT(fakeHost.output.flushes.back(), 30010);
     }
     EXPECT_EQ(player->currentSubsongNumber(), 2);
     EXPECT_NEAR(hz(seekAt + 2 * 576, pcmSize() / 2), 3546894.6 / 285 / 32, 1.5);

@@ -12,12 +12,17 @@ InputModule fakeRecord;
 
 } // namespace
 
-int FakeHost::openStream(int, int, int, int, int) {
-    record("openStream");
-    return openFails ? -1 : 7;
+int FakeHost::openStream(int rateHz, int channels, int bits, int, int) {
+    std::lock_guard<std::mutex> g(lock);
+    calls.push_back("openStream");
+    if (openFails) return -1;
+    output.open(rateHz, channels, bits);
+    return 7;
 }
 void FakeHost::closeStream() {
-    record("closeStream");
+    std::lock_guard<std::mutex> g(lock);
+    calls.push_back("closeStream");
+    output.close();
 }
 int FakeHost::writePcm(char* data, int bytes) {
     std::lock_guard<std::mutex> g(lock);
@@ -25,28 +30,23 @@ int FakeHost::writePcm(char* data, int bytes) {
         const int16_t* samples = reinterpret_cast<const int16_t*>(data);
         pcm.insert(pcm.end(), samples, samples + bytes / 2);
     }
-    bytesWritten += bytes;
     writeSizes.push_back(bytes);
-    if (!paused)
-        buffered = 0;
-    else
-        buffered += bytes;
+    output.write(bytes);
     return 0;
 }
 int FakeHost::writableBytes() {
     std::lock_guard<std::mutex> g(lock);
     ++writableAsked;
-    return capacity - buffered;
+    return int(output.writable());
 }
 int FakeHost::stillPlaying() {
     std::lock_guard<std::mutex> g(lock);
-    return buffered > 0;
+    return output.stillPlaying();
 }
 int FakeHost::setPaused(int p) {
     std::lock_guard<std::mutex> g(lock);
     calls.push_back(p ? "setPaused(1)" : "setPaused(0)");
-    paused = p != 0;
-    return 0;
+    return output.pause(p != 0);
 }
 void FakeHost::outputVolume(int) {
     record("outputVolume");
@@ -54,8 +54,15 @@ void FakeHost::outputVolume(int) {
 void FakeHost::flushTo(int ms) {
     std::lock_guard<std::mutex> g(lock);
     calls.push_back("flushTo");
-    flushes.push_back(ms);
-    buffered = 0;
+    output.flush(ms);
+}
+int FakeHost::playedTimeMs() {
+    std::lock_guard<std::mutex> g(lock);
+    return output.playedMs();
+}
+int FakeHost::writtenTimeMs() {
+    std::lock_guard<std::mutex> g(lock);
+    return output.writtenMs();
 }
 void FakeHost::visFeedOpen(int, int) {
     record("visFeedOpen");
@@ -83,15 +90,12 @@ void FakeHost::reportStreamInfo(int a, int b, int c, int d) {
 void FakeHost::reset() {
     std::lock_guard<std::mutex> g(lock);
     calls.clear();
-    capacity = 16 * 2304;
-    buffered = 0;
-    paused = false;
+    output = jk::testing::BufferedOutput{};
+    output.capacity = 16 * 2304;
     openFails = false;
     dspActive = false;
     dspResultFrames = 0;
-    bytesWritten = 0;
     writeSizes.clear();
-    flushes.clear();
     streamInfo.clear();
     endOfStream = 0;
     dspCalls = 0;

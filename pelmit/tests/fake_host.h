@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/input_module.h"
+#include "host/testing/buffered_output.h"
 #include "host/testing/player_side.h"
 
 #include <atomic>
@@ -15,22 +16,18 @@
 namespace pelmit::test {
 
 // Logs in `calls` the names of the operations whose order the tests check.
+// The base class's lock guards every field: the decode thread calls in.
 struct FakeHost : jk::testing::PlayerSide {
-    int capacity = 16 * 2304;
-    int buffered = 0;
-    bool paused = false;
+    jk::testing::BufferedOutput output;
     bool openFails = false;
     bool dspActive = false;
     int dspResultFrames = 0; // what dspProcessBlock returns
-    long long bytesWritten = 0;
     std::vector<int> writeSizes;
-    std::vector<int> flushes;
     std::vector<std::vector<int>> streamInfo;
     std::atomic<int> endOfStream{0};
     int dspCalls = 0;
     std::atomic<int> writableAsked{0};
-    std::vector<int> writableNeeded; // bytes asked for, from each writableBytes-then-write pair
-    bool keepPcm = false;            // whether writePcm keeps what it is given
+    bool keepPcm = false; // whether writePcm keeps what it is given
     std::vector<int16_t> pcm;
 
     void reset();
@@ -44,6 +41,8 @@ struct FakeHost : jk::testing::PlayerSide {
     int setPaused(int pause) override;
     void outputVolume(int volume) override;
     void flushTo(int ms) override;
+    int playedTimeMs() override;
+    int writtenTimeMs() override;
     void visFeedOpen(int stream, int rate) override;
     void visFeedClose() override;
     void visFeedFormat(int rate, int channels) override;

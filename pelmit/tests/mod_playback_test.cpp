@@ -74,7 +74,7 @@ TEST_F(ModPlaybackTest, SongPlaysToItsMeasuredLength) {
     ASSERT_TRUE(waitFor([] { return fakeHost.endOfStream > 0; }));
     ASSERT_TRUE(waitFor([] { return playback.threadDone.load() == 1; }));
     EXPECT_EQ(fakeHost.endOfStream, 1);
-    EXPECT_EQ(fakeHost.bytesWritten, (15360 * 441 / 10 + 575) / 576 * 2304);
+    EXPECT_EQ(fakeHost.output.bytesWritten, (15360 * 441 / 10 + 575) / 576 * 2304);
     char title[titleBufferSize];
     int length = 0;
     describeFile(path.c_str(), title, &length);
@@ -84,7 +84,7 @@ TEST_F(ModPlaybackTest, SongPlaysToItsMeasuredLength) {
 
 TEST_F(ModPlaybackTest, HundredStartsAndStopsLeaveNothingBehind) {
     const std::string path = write(4, "M.K.", 4);
-    fakeHost.capacity = 4 * 2304;
+    fakeHost.output.capacity = 4 * 2304;
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(startPlayback(path.c_str()), playbackStarted);
         if (i % 3 == 0) requestSeekMs(i * 300);

@@ -165,7 +165,7 @@ TEST_F(PlaybackTest, PlaysToTheEndInTheHostsOrder) {
     ASSERT_TRUE(waitFor([] { return playback.threadDone.load() == 1; }));
     EXPECT_EQ(fakeHost.endOfStream, 1);
     // 88,200 frames in blocks of 576, the last one padded with silence.
-    EXPECT_EQ(fakeHost.bytesWritten, (88200 + 575) / 576 * 2304);
+    EXPECT_EQ(fakeHost.output.bytesWritten, (88200 + 575) / 576 * 2304);
     for (int size : fakeHost.writeSizes) EXPECT_EQ(size, 2304);
     std::vector<std::string> head(fakeHost.calls.begin(), fakeHost.calls.begin() + 7);
     EXPECT_EQ(head, (std::vector<std::string>{"openStream", "reportStreamInfo", "visFeedOpen",
@@ -179,12 +179,12 @@ TEST_F(PlaybackTest, PlaysToTheEndInTheHostsOrder) {
 }
 
 TEST_F(PlaybackTest, SeekLandsOnTheTickAtOrAfterTheTarget) {
-    fakeHost.capacity = 2304; // one block at a time keeps the song going
+    fakeHost.output.capacity = 2304; // one block at a time keeps the song going
     ASSERT_EQ(startPlayback("tone:1000"), playbackStarted);
     requestSeekMs(10000);
     EXPECT_EQ(queryPositionMs(), 10000); // the target until the thread serves it
     ASSERT_TRUE(waitFor([] { return fakeHost.count("flushTo") == 2; }));
-    int reached = fakeHost.flushes.back();
+    int reached = fakeHost.output.flushes.back();
     EXPECT_GE(reached, 10000);
     EXPECT_LT(reached, 10000 + 20); // within one tick
 }
@@ -192,7 +192,7 @@ TEST_F(PlaybackTest, SeekLandsOnTheTickAtOrAfterTheTarget) {
 TEST_F(PlaybackTest, SeeksBeforeTheStartGoToTheStart) {
     for (int target : {-1, -2, -30000, INT_MIN}) {
         fakeHost.reset();
-        fakeHost.capacity = 2304;
+        fakeHost.output.capacity = 2304;
         ASSERT_EQ(startPlayback("tone:1000"), playbackStarted);
         // The paused output keeps the song from playing out before the seeks.
         pausePlayback();
@@ -200,7 +200,7 @@ TEST_F(PlaybackTest, SeeksBeforeTheStartGoToTheStart) {
         ASSERT_TRUE(waitFor([] { return fakeHost.count("flushTo") == 2; }));
         requestSeekMs(target);
         ASSERT_TRUE(waitFor([] { return fakeHost.count("flushTo") == 3; })) << target;
-        EXPECT_EQ(fakeHost.flushes.back(), 0) << target;
+        EXPECT_EQ(fakeHost.output.flushes.back(), 0) << target;
         stopPlayback();
     }
 }
@@ -213,13 +213,13 @@ TEST_F(PlaybackTest, SampleProcessorDoublesTheRoomAndIsBounded) {
         fakeHost.reset();
         fakeHost.dspActive = true;
         fakeHost.dspResultFrames = c.dspFrames;
-        fakeHost.capacity = 4607; // one byte short of a doubled block: nothing is written
+        fakeHost.output.capacity = 4607; // one byte short of a doubled block: nothing is written
         ASSERT_EQ(startPlayback("tone:50"), playbackStarted);
         ASSERT_TRUE(waitFor([] { return fakeHost.writableAsked > 3; }));
         EXPECT_EQ(fakeHost.writeSizes.size(), 0u);
         {
             std::lock_guard<std::mutex> g(fakeHost.lock);
-            fakeHost.capacity = 4608;
+            fakeHost.output.capacity = 4608;
         }
         ASSERT_TRUE(waitFor([] { return fakeHost.endOfStream > 0; }));
         stopPlayback();
@@ -232,7 +232,7 @@ TEST_F(PlaybackTest, SampleProcessorDoublesTheRoomAndIsBounded) {
 TEST_F(PlaybackTest, PlayerThatRendersNothingAfterItsEndStillEnds) {
     ASSERT_EQ(startPlayback("mute:20"), playbackStarted);
     ASSERT_TRUE(waitFor([] { return fakeHost.endOfStream > 0; }));
-    EXPECT_EQ(fakeHost.bytesWritten, (20 * 882 + 575) / 576 * 2304);
+    EXPECT_EQ(fakeHost.output.bytesWritten, (20 * 882 + 575) / 576 * 2304);
 }
 
 TEST_F(PlaybackTest, StopWhilePlayingOrPausedReturnsAndRepeatsCleanly) {
@@ -278,7 +278,7 @@ TEST_F(PlaybackTest, DescribesTheCurrentSongOrAFileOnDisk) {
 
 TEST_F(PlaybackTest, SubsongIsChosenOnTheDecodeThread) {
     // Playing: the thread that ticks the player chooses, and the call waits for it.
-    fakeHost.capacity = 2304;
+    fakeHost.output.capacity = 2304;
     ASSERT_EQ(startPlayback("subs:100000"), playbackStarted);
     auto* player = dynamic_cast<SubsongTonePlayer*>(playback.currentPlayer);
     ASSERT_NE(player, nullptr);
