@@ -2,8 +2,9 @@
 
 namespace jk::testing {
 
-PlayerThread::PlayerThread(WNDPROC procedure, const char* className, bool startNow)
-    : procedure_(procedure), className_(className) {
+PlayerThread::PlayerThread(WNDPROC procedure, const char* className, bool startNow,
+                           PlayerWindowPlace place)
+    : procedure_(procedure), className_(className), place_(place) {
     ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     go_ = CreateEventA(nullptr, TRUE, startNow, nullptr);
     thread_ = CreateThread(nullptr, 0, main, this, 0, nullptr);
@@ -35,9 +36,11 @@ DWORD WINAPI PlayerThread::main(LPVOID self) {
     wc.lpfnWndProc = p->procedure_;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = p->className_;
-    RegisterClassA(&wc);
-    p->window_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 wc.hInstance, nullptr);
+    RegisterClassA(&wc); // fails harmlessly when an earlier player registered it
+    const PlayerWindowPlace& at = p->place_;
+    p->window_ =
+        CreateWindowExA(0, wc.lpszClassName, "", at.style, at.x, at.y, at.width, at.height,
+                        at.onDesktop ? nullptr : HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     SetEvent(p->ready_);
     WaitForSingleObject(p->go_, INFINITE);
     MSG msg;

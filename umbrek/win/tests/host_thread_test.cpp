@@ -2,6 +2,7 @@
 // host's thread (the current folder becomes the plug-in's, where its data
 // and screenshots lie; the engine sets its floating-point precision) is given
 // back at stop, after a good start and after a failed one.
+#include "host/testing/player_thread.h"
 #include "host/vis_module.h"
 #include "tests/test_files.h"
 #include "umbrek/fixtures/scene_archive.h"
@@ -66,15 +67,8 @@ protected:
             reinterpret_cast<void*>(GetProcAddress(library, "jukoraVisGetHeader")));
         ASSERT_NE(getHeader, nullptr);
         module = getHeader()->moduleByIndex(0);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "UmbrekHostThreadTest";
-        RegisterClassA(&wc);
-        host = CreateWindowExA(0, wc.lpszClassName, "host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                               nullptr, nullptr, wc.hInstance, nullptr);
-        ASSERT_NE(host, nullptr);
-        module->hostWindow = host;
+        ASSERT_NE(player.window(), nullptr);
+        module->hostWindow = player.window();
         module->pluginInstance = library;
         fs::current_path(hostFolder);
         _controlfp(hostControl, controlMask);
@@ -82,7 +76,7 @@ protected:
     void TearDown() override {
         _controlfp(_CW_DEFAULT, controlMask);
         fs::current_path(tempFolder());
-        if (host) DestroyWindow(host);
+        player.quit(); // before the library goes, whose windows it owned
         if (library) FreeLibrary(library);
     }
     void expectHostThread() {
@@ -91,7 +85,9 @@ protected:
     }
     std::string pluginFolder, hostFolder;
     HMODULE library = nullptr;
-    HWND host = nullptr;
+    // The player's window on its own thread; the module runs on this one.
+    jk::testing::PlayerThread player{
+        DefWindowProcA, "UmbrekHostThreadTest", true, {true, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100}};
     VisModule* module = nullptr;
 };
 

@@ -5,6 +5,8 @@
 // is checked here.
 #include "umbrek/win/key_window.h"
 
+#include "host/testing/player_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -14,6 +16,7 @@ using namespace umbrek;
 
 namespace {
 
+// Filled on the player's thread; read once that thread has ended.
 std::vector<std::pair<UINT, WPARAM>> hostKeys;
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -25,9 +28,9 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // Serves the thread's messages; true when a quit message was among them.
-// Every message here is posted by this thread (the test, the key window and
-// its forwarding to the host), so one drain of the queue serves them all,
-// those posted while it runs included: there is nothing to wait for.
+// Every message for this thread is posted by it (the test and the key window),
+// so one drain of the queue serves them all, those posted while it runs
+// included: there is nothing to wait for.
 bool pumpSawQuit() {
     bool quit = false;
     MSG m;
@@ -42,24 +45,21 @@ class KeyWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         hostKeys.clear();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = hostProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "UmbrekKeyTestHost";
-        RegisterClassA(&wc);
-        host = CreateWindowExA(0, wc.lpszClassName, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
-                               300, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
-        ASSERT_NE(host, nullptr);
-        window = openKeyWindow(GetModuleHandleA(nullptr), host, "Zephrin test");
+        ASSERT_NE(player.window(), nullptr);
+        window = openKeyWindow(GetModuleHandleA(nullptr), player.window(), "Zephrin test");
         ASSERT_NE(window, nullptr);
         pumpSawQuit();
     }
     void TearDown() override {
         closeKeyWindow();
-        DestroyWindow(host);
         pumpSawQuit();
     }
-    HWND host = nullptr, window = nullptr;
+    // The player's window on its own thread, away from the key window's corner.
+    jk::testing::PlayerThread player{hostProc,
+                                     "UmbrekKeyTestHost",
+                                     true,
+                                     {true, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 200, 100}};
+    HWND window = nullptr;
 };
 
 TEST_F(KeyWindowTest, SitsAtTheCornerWithItsClientSizeAndOwner) {
@@ -70,7 +70,7 @@ TEST_F(KeyWindowTest, SitsAtTheCornerWithItsClientSizeAndOwner) {
     EXPECT_EQ(outer.top, 0);
     EXPECT_EQ(client.right, 288);
     EXPECT_EQ(client.bottom, 256);
-    EXPECT_EQ(GetWindow(window, GW_OWNER), host);
+    EXPECT_EQ(GetWindow(window, GW_OWNER), player.window());
     char name[32] = "";
     GetClassNameA(window, name, sizeof name);
     EXPECT_STREQ(name, "ZephrinLite");
@@ -85,6 +85,7 @@ TEST_F(KeyWindowTest, PassesKeysOnAndEscapeClosesItWithAQuit) {
     EXPECT_TRUE(pumpSawQuit());
     EXPECT_FALSE(keyWindowOpen());
     EXPECT_FALSE(IsWindow(window));
+    player.quit(); // it serves every key forwarded before it ends
     const std::vector<std::pair<UINT, WPARAM>> expected = {
         {WM_KEYDOWN, 'F'}, {WM_KEYUP, 'F'}, {WM_KEYDOWN, VK_ESCAPE}};
     EXPECT_EQ(hostKeys, expected);
@@ -98,7 +99,7 @@ TEST_F(KeyWindowTest, ClosedByTheModulesStopWithoutAQuit) {
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(pumpSawQuit());
     // The class is gone too, so that the next start can register it.
-    window = openKeyWindow(GetModuleHandleA(nullptr), host, "Zephrin test");
+    window = openKeyWindow(GetModuleHandleA(nullptr), player.window(), "Zephrin test");
     EXPECT_NE(window, nullptr);
 }
 
