@@ -6,14 +6,10 @@ textures or hostile settings leave the frames going."""
 
 import os
 import shutil
-import sys
 
 from jktest import DIST_DIR, main, testhost
 from test_fennick import CLASS, MODULES, FennickTest
-from visprobe import ProbeFolder, read_bmp, write_burst_wav, write_mux_ini
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "win"))
-from textures import write_bmp  # noqa: E402
+from visprobe import ProbeFolder, read_bmp, write_bmp, write_burst_wav, write_mux_ini
 
 WIDTH, HEIGHT = 640, 480
 

@@ -2,21 +2,20 @@
 material: the synthesized tune of the tests, encoded by lame, behind an
 ID3v2.3 tag with the song frames and a drawn cover.
 
-Usage: make_demo.py  (writes harbour_lights.tqz beside this script; needs
+Usage: cmake --build --preset native --target kalvo_demo_song  (runs this
+script with the shared test helpers of tools/pylib, where the test tune is
+written, importable; writes harbour_lights.tqz beside this script; needs
 python3-mutagen, lame and ImageMagick's convert)."""
 
 import os
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-# The shared test helpers, where the test tune is written.
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "pylib"))
+from make_tqz import tune_wav
+from mutagen.id3 import (APIC, ID3, TALB, TCOP, TFLT, TIT2, TLEN, TPE1, TPUB, TSIZ, TXXX, WCOM,
+                         WOAR)
 
-from make_tqz import tune_wav  # noqa: E402
-from mutagen.id3 import (APIC, ID3, TALB, TCOP, TFLT, TIT2, TLEN, TPE1, TPUB, TSIZ, TXXX,  # noqa: E402
-                         WCOM, WOAR)
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def main():
