@@ -108,13 +108,14 @@ struct Channels {
     V r, g, b;
 };
 
-// 5-6-5 pixels to 8-bit channels, as expand5() and expand6().
+// 5-6-5 pixels to 8-bit channels, as expand5() and expand6(): a field f
+// of five bits at bit 11 times 264 / 65536 is f·8 + f / 4, and one of six
+// bits at bit 5 times 8320 / 65536 is f·4 + f / 16, so each channel is a
+// mask or a shift and one high product.
 WIDE16 Channels expand(V t) {
-    const V r5 = _mm256_srli_epi16(t, 11), b5 = _mm256_and_si256(t, set16(31));
-    const V g6 = _mm256_and_si256(_mm256_srli_epi16(t, 5), set16(63));
-    return Channels{_mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2)),
-                    _mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4)),
-                    _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2))};
+    return Channels{_mm256_mulhi_epu16(_mm256_and_si256(t, set16(0xF800)), set16(264)),
+                    _mm256_mulhi_epu16(_mm256_and_si256(t, set16(0x07E0)), set16(8320)),
+                    _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), set16(264))};
 }
 
 // (top·gy + bottom·hy + 32768) >> 16 for top, bottom <= 255·256 and
@@ -153,6 +154,8 @@ WIDE16 void sampleSixteen(const Sampler& sm, __m256 sLow, __m256 sHigh, __m256 t
         const V y0 = _mm256_and_si256(_mm256_srai_epi32(vf, 8), yMask);
         _mm256_store_si256(reinterpret_cast<V*>(at),
                            _mm256_add_epi32(_mm256_sll_epi32(y0, widthShift), x0));
+        // Read back from memory: cheaper than taking each lane out of the register.
+        asm("" : "+m"(at));
         // Loads of the block words one by one: a gather is slower than
         // its loads on processors that guard it against leaking data.
         auto two = [&](int i, int j) LAMBDA16 {
