@@ -86,14 +86,15 @@ WIDE16 V compareMask(int function, V value, V reference) {
     }
 }
 
+// mul8() and x / 255 rounded down for x below 65535 as one high product
+// each: for t below 65536, (t + t / 256) / 256 rounded down is t·257 / 65536
+// rounded down, and x / 255 rounded down is (x + 1)·257 / 65536 rounded down.
 WIDE16 V mul8(V a, V b) {
-    const V t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), set16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), set16(128)), set16(257));
 }
 
 WIDE16 V div255(V x) {
-    const V t = _mm256_add_epi16(_mm256_add_epi16(x, set16(1)), _mm256_srli_epi16(x, 8));
-    return _mm256_srli_epi16(t, 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, set16(1)), set16(257));
 }
 
 WIDE16 V min255(V x) {
