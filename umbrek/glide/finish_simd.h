@@ -38,6 +38,20 @@ inline WideBlend wideBlendOf(const Pipeline& p) {
 
 #if defined(__SSE2__)
 
+// Eight 5-6-5 pixels' channels expanded to eight bits, as expand5() and
+// expand6(): a field f of five bits at bit 11 times 264 / 65536 is
+// f·8 + f / 4, and one of six bits at bit 5 times 8320 / 65536 is
+// f·4 + f / 16, so each channel is a mask or a shift and one high product.
+struct Channels565 {
+    __m128i r, g, b;
+};
+[[gnu::always_inline]] inline Channels565 expandEight565(__m128i t) {
+    return Channels565{
+        _mm_mulhi_epu16(_mm_and_si128(t, _mm_set1_epi16(int16_t(0xF800))), _mm_set1_epi16(264)),
+        _mm_mulhi_epu16(_mm_and_si128(t, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(8320)),
+        _mm_mulhi_epu16(_mm_slli_epi16(t, 11), _mm_set1_epi16(264))};
+}
+
 // The four texels (5-6-5) and the weights of eight fragments' samples, lane
 // i the i-th fragment's; a point sample's texel weighs all, its neighbours
 // nothing, so the filter gives it back unchanged. Kept in registers: lanes
@@ -54,18 +68,8 @@ struct Quads565 {
     const __m128i full = _mm_set1_epi16(256);
     const __m128i hx = q.fx, hy = q.fy;
     const __m128i gx = _mm_sub_epi16(full, hx), gy = _mm_sub_epi16(full, hy);
-    struct Channels {
-        __m128i r, g, b;
-    };
-    auto expand = [](__m128i t) {
-        const __m128i r5 = _mm_srli_epi16(t, 11), b5 = _mm_and_si128(t, _mm_set1_epi16(31));
-        const __m128i g6 = _mm_and_si128(_mm_srli_epi16(t, 5), _mm_set1_epi16(63));
-        return Channels{_mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2)),
-                        _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4)),
-                        _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2))};
-    };
-    const Channels c00 = expand(q.t00), c10 = expand(q.t10);
-    const Channels c01 = expand(q.t01), c11 = expand(q.t11);
+    const Channels565 c00 = expandEight565(q.t00), c10 = expandEight565(q.t10);
+    const Channels565 c01 = expandEight565(q.t01), c11 = expandEight565(q.t11);
     auto across = [&](__m128i left, __m128i right) {
         return _mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, hx));
     };
@@ -393,11 +397,8 @@ struct Eight {
     __m128i* colourAt = reinterpret_cast<__m128i*>(colour);
     const __m128i old = _mm_loadu_si128(colourAt);
     if (blend != WideBlend::Opaque) {
-        const __m128i r5 = _mm_srli_epi16(old, 11), b5 = _mm_and_si128(old, _mm_set1_epi16(31));
-        const __m128i g6 = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63));
-        const __m128i dr = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
-        const __m128i dg = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
-        const __m128i db = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+        const Channels565 d = expandEight565(old);
+        const __m128i dr = d.r, dg = d.g, db = d.b;
         const __m128i half = _mm_set1_epi16(127);
         switch (blend) {
         case WideBlend::Alpha: {

@@ -5,6 +5,7 @@
 // iterated in 16.16 fixed point along a span; 1/w, s/w and t/w in floats.
 #include "umbrek/glide/finish_simd.h"
 #include "umbrek/glide/fragment.h"
+#include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/texel_quads.h"
 
 #include <cmath>
@@ -601,6 +602,18 @@ void drawSpanInStages(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     }
 }
 
+// The sixteen-wide span where the processor and the state allow it: the
+// same start as the eight-wide span's.
+template <bool DepthTest>
+void drawSpanSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    SpanStart start;
+    spanColourSteps(planes, y, x0, x1, start.fixed, start.step);
+    start.oowRow = planes[Oow].at(0, y), start.oowDx = planes[Oow].dx;
+    start.sowRow = planes[Sow].at(0, y), start.sowDx = planes[Sow].dx;
+    start.towRow = planes[Tow].at(0, y), start.towDx = planes[Tow].dx;
+    drawSpanWide16(p, start, size_t(y) * size_t(p.pitch), x0, x1, DepthTest);
+}
+
 template <bool Textured, bool DepthTest, bool Opaque>
 void drawPoint(Pipeline& p, int x, int y, const Fragment& f) {
     shade<Textured, DepthTest, Opaque>(p, size_t(y) * size_t(p.pitch) + size_t(x), f);
@@ -728,6 +741,8 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
     if (wide && (!p.textured || p.sampler.uniform) && flat(planes[R]) && flat(planes[G]) &&
         flat(planes[B]) && flat(planes[A]) && flat(planes[Oow]))
         span = p.depthTest ? drawSpanFlat<true> : drawSpanFlat<false>;
+    else if (wide && wide16Usable(p))
+        span = p.depthTest ? drawSpanSixteen<true> : drawSpanSixteen<false>;
 #endif
     for (int y = top; y < bottom; ++y) {
         int64_t from = left, to = right; // [from, to)

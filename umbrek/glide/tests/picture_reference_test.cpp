@@ -5,6 +5,7 @@
 // over a perspective ramp, and the other texture formats and tests.
 #include "umbrek/glide/glide.h"
 #include "umbrek/glide/glide_test.h"
+#include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/tests/ramp_vertex.h"
 
 #include <gtest/gtest.h>
@@ -210,19 +211,26 @@ TEST(PictureReference, EveryPassLeavesItsRecordedPicture) {
          },
          0x5aa49db74b0043a0ull},
     };
-    for (int reference = 0; reference < 2; ++reference)
+    // The board's spans (sixteen-wide where the processor has them, then
+    // eight-wide) and the reference spans.
+    for (int way = 0; way < 3; ++way)
         for (const Pass& pass : passes) {
             resetOptions();
-            options().generalSpans = reference == 1;
+            options().generalSpans = way == 2;
+            allowWide16(way == 0);
             grGlideInit();
             ASSERT_TRUE(grSstWinOpen(0, GR_RESOLUTION_640x480, GR_REFRESH_60Hz, GR_COLORFORMAT_RGBA,
                                      GR_ORIGIN_UPPER_LEFT, 2, 1));
             pass.draw();
             const uint64_t hash = pictureHash();
-            EXPECT_EQ(hash, pass.hash) << pass.name << (reference ? " (reference spans)" : "")
+            EXPECT_EQ(hash, pass.hash) << pass.name
+                                       << (way == 2   ? " (reference spans)"
+                                           : way == 1 ? " (eight-wide)"
+                                                      : "")
                                        << ": 0x" << std::hex << hash;
             grGlideShutdown();
         }
+    allowWide16(true);
     resetOptions();
 }
 

@@ -2,6 +2,7 @@
 // shared by downloads and sources.
 #include "umbrek/glide/finish_simd.h"
 #include "umbrek/glide/fragment.h"
+#include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/tests/screen_fixture.h"
 
 #include <algorithm>
@@ -396,9 +397,12 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
     ASSERT_EQ(colourBuffer(1).pitch, 320);
     std::vector<uint16_t> texels(16 * 16);
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint16_t(i * 2654435761u >> 7);
-    std::vector<uint16_t> pictures[2];
-    for (int general = 0; general < 2; ++general) {
-        options().generalSpans = general == 1;
+    // The sixteen-wide span where the processor has it, the eight-wide one,
+    // then the reference.
+    std::vector<uint16_t> pictures[3];
+    for (int way = 0; way < 3; ++way) {
+        options().generalSpans = way == 2;
+        allowWide16(way == 0);
         grBufferClear(0x40608000, 0, 0x8000);
         useTexture({4, 4, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, texels.data()});
         grAlphaBlendFunction(GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ZERO);
@@ -408,11 +412,13 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
         guColorCombineFunction(GR_COLORCOMBINE_ITRGB);
         rect(313, 197, 320, 200, vertex(0, 0, 10, 20, 30)); // one colour all over
         for (int y = 190; y < 200; ++y)
-            for (int x = 300; x < 320; ++x) pictures[general].push_back(pixel(x, y));
-        for (int x = 300; x < 320; ++x) pictures[general].push_back(depthAt(x, 199));
+            for (int x = 300; x < 320; ++x) pictures[way].push_back(pixel(x, y));
+        for (int x = 300; x < 320; ++x) pictures[way].push_back(depthAt(x, 199));
     }
     options().generalSpans = false;
-    EXPECT_EQ(pictures[0], pictures[1]);
+    allowWide16(true);
+    EXPECT_EQ(pictures[0], pictures[2]);
+    EXPECT_EQ(pictures[1], pictures[2]);
     EXPECT_NE(pictures[0].back(), 0x8000); // the depth was written
 }
 
@@ -483,7 +489,9 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
         grChromakeyValue(random() & 0xF8FCF800u);
         grAlphaTestFunction(pick(2) ? GR_CMP_ALWAYS : pick(8));
         grAlphaTestReferenceValue(GrAlpha_t(random()));
-        if (flat) {
+        // Flat scenes and half the others take a blend the board runs
+        // eight or sixteen at a time.
+        if (flat || pick(2)) {
             const int wideBlends[][2] = {{GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA},
                                          {GR_BLEND_SRC_ALPHA, GR_BLEND_ONE},
                                          {GR_BLEND_DST_COLOR, GR_BLEND_ZERO},
@@ -491,6 +499,8 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
                                          {GR_BLEND_ONE, GR_BLEND_ZERO}};
             const int* b = wideBlends[pick(5)];
             grAlphaBlendFunction(b[0], b[1], GR_BLEND_ONE, GR_BLEND_ZERO);
+        }
+        if (flat) {
             grFogMode(GR_FOG_DISABLE);
             grChromakeyMode(GR_CHROMAKEY_DISABLE);
         }
@@ -512,17 +522,22 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
         }
         grBufferClear(random(), 0, FxU16(random()));
         const std::vector<uint16_t> before = save();
-        std::vector<uint16_t> after[2];
-        for (int general = 0; general < 2; ++general) {
-            options().generalSpans = general == 1;
+        // The sixteen-wide spans where the processor has them, the eight-wide
+        // ones, then the reference.
+        std::vector<uint16_t> after[3];
+        for (int way = 0; way < 3; ++way) {
+            options().generalSpans = way == 2;
+            allowWide16(way == 0);
             restore(before);
             for (size_t i = 0; i < corners.size(); i += 3)
                 grDrawTriangle(&corners[i], &corners[i + 1], &corners[i + 2]);
-            after[general] = save();
+            after[way] = save();
         }
         options().generalSpans = false;
+        allowWide16(true);
         drawn += after[0] != before;
-        ASSERT_EQ(after[0], after[1]) << "scene " << scene;
+        ASSERT_EQ(after[0], after[2]) << "scene " << scene;
+        ASSERT_EQ(after[1], after[2]) << "scene " << scene << " (eight-wide)";
     }
     // Most scenes pass some fragments (others test them all away).
     EXPECT_GT(drawn, 60);
