@@ -1,24 +1,14 @@
 #include "fennick/bitmap.h"
 
+#include "common/bmp_header.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <span>
 
 namespace fennick {
 
 namespace {
-
-constexpr std::uint16_t bmpMagic = 19778; // "BM"
-constexpr std::uint32_t coreHeaderSize = 12;
-constexpr std::uint32_t infoHeaderSize = 40;
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 // Reads exactly count bytes, growing the buffer only as data arrives, so that
 // a size field claiming gigabytes costs no more than the bytes really there.
@@ -39,10 +29,6 @@ bool knownDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-std::uint64_t sourceStride(int width, int bits) {
-    return (std::uint64_t(width) * std::uint64_t(bits) + 31) / 32 * 4;
-}
-
 std::uint64_t rgbStride(int width) {
     return (std::uint64_t(width) * 3 + 3) & ~std::uint64_t(3);
 }
@@ -61,41 +47,37 @@ std::size_t FileSource::read(void* into, std::size_t count) {
 }
 
 std::optional<BmpImage> readBmp(ByteSource& source) {
-    std::uint8_t header[14];
-    if (source.read(header, sizeof header) != sizeof header) return std::nullopt;
-    if (le16(header) != bmpMagic) return std::nullopt;
-    std::uint32_t offset = le32(header + 10);
-    if (offset < 14 + coreHeaderSize || offset - 14 > bmpMaxInfoBlock) return std::nullopt;
+    std::uint8_t fileHeader[jk::bmpFileHeaderSize];
+    if (source.read(fileHeader, sizeof fileHeader) != sizeof fileHeader) return std::nullopt;
+    const jk::BmpHeader file = jk::parseBmpHeader(fileHeader, std::span<const std::uint8_t>());
+    if (!file.signature) return std::nullopt;
+    std::uint32_t offset = file.pixelOffset;
+    if (offset < jk::bmpFileHeaderSize + jk::bmpCoreHeaderSize ||
+        offset - jk::bmpFileHeaderSize > bmpMaxInfoBlock)
+        return std::nullopt;
 
     BmpImage image;
-    if (!readExactly(source, offset - 14, image.infoBlock)) return std::nullopt;
-    const std::uint8_t* info = image.infoBlock.data();
-    std::uint32_t infoSize = le32(info);
-    std::uint32_t sizeImage = 0;
-    std::int64_t height = 0;
-    if (infoSize == coreHeaderSize) {
-        image.width = le16(info + 4);
-        height = le16(info + 6);
-        image.bitsPerPixel = le16(info + 10);
-    } else if (infoSize >= infoHeaderSize && infoSize <= image.infoBlock.size()) {
-        image.width = std::int32_t(le32(info + 4));
-        height = std::int32_t(le32(info + 8));
-        image.bitsPerPixel = le16(info + 14);
-        image.compression = le32(info + 16);
-        sizeImage = le32(info + 20);
-    } else {
+    if (!readExactly(source, offset - jk::bmpFileHeaderSize, image.infoBlock)) return std::nullopt;
+    // Only the older header and Windows headers that fit before the pixels
+    // are taken; every other size is a file this plug-in does not know.
+    const jk::BmpHeader h = jk::parseBmpHeader(fileHeader, image.infoBlock);
+    const bool known =
+        h.infoSize == jk::bmpCoreHeaderSize ||
+        (h.infoSize >= jk::bmpInfoHeaderSize && h.infoSize <= image.infoBlock.size());
+    if (!known) return std::nullopt;
+    image.bitsPerPixel = int(h.bitsPerPixel);
+    image.compression = h.compression;
+    if (h.width <= 0 || h.width > bmpMaxSide || h.height == 0 || h.rows() > bmpMaxSide ||
+        !knownDepth(image.bitsPerPixel))
         return std::nullopt;
-    }
-    if (image.width <= 0 || image.width > bmpMaxSide || height == 0 ||
-        std::abs(height) > bmpMaxSide || !knownDepth(image.bitsPerPixel))
-        return std::nullopt;
-    image.height = int(std::abs(height));
+    image.width = int(h.width);
+    image.height = int(h.rows());
 
     // A zero size field means the padded rows, which is what the pixel block
     // must hold for an uncompressed image whatever the field says.
     std::uint64_t rows =
-        sourceStride(image.width, image.bitsPerPixel) * std::uint64_t(image.height);
-    std::uint64_t count = sizeImage ? sizeImage : rows;
+        jk::bmpRowStride(std::uint64_t(image.width), h.bitsPerPixel) * std::uint64_t(image.height);
+    std::uint64_t count = h.imageSize ? h.imageSize : rows;
     if (image.compression == 0 && count < rows) return std::nullopt;
     if (!readExactly(source, count, image.pixels)) return std::nullopt;
     return image;

@@ -1,57 +1,30 @@
 #include "sabrith/bmp_reader.h"
 
+#include "common/bmp_header.h"
+#include "common/byte_order.h"
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace sabrith {
 namespace {
 
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-struct BmpHeader {
-    uint32_t pixelOffset = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-    uint32_t planes = 0;
-    uint32_t bits = 0;
-    uint32_t compression = 0;
-    uint32_t colorsUsed = 0;
-};
-
-bool readHeader(ByteSource& source, BmpHeader& header) {
-    uint8_t file[14];
-    if (!source.read(file, sizeof file) || le16(file) != 0x4D42) return false;
-    header.pixelOffset = le32(file + 10);
-    uint8_t sizeBytes[4];
-    if (!source.read(sizeBytes, 4)) return false;
-    const uint32_t infoSize = le32(sizeBytes);
-    // Only the fields the header's size covers are taken; the rest stay 0.
-    std::array<uint8_t, 40> info{};
-    const uint32_t covered = std::min<uint32_t>(infoSize, 40);
-    if (covered > 4 && !source.read(info.data() + 4, covered - 4)) return false;
-    if (infoSize > 40 && !source.seek(14 + uint64_t(infoSize))) return false;
-    if (infoSize > 12) {
-        header.width = int32_t(le32(&info[4]));
-        header.height = int32_t(le32(&info[8]));
-        header.planes = le16(&info[12]);
-        header.bits = le16(&info[14]);
-        header.compression = le32(&info[16]);
-        header.colorsUsed = le32(&info[32]);
-    } else {
-        header.width = le16(&info[4]);
-        header.height = le16(&info[6]);
-        header.planes = le16(&info[8]);
-        header.bits = le16(&info[10]);
-    }
-    return true;
+// Reads the headers as far as their size field reaches and leaves the source
+// at the palette; a header longer than the Windows one is skipped to its end.
+bool readHeader(ByteSource& source, jk::BmpHeader& header) {
+    uint8_t bytes[jk::bmpFileHeaderSize + jk::bmpInfoHeaderSize];
+    if (!source.read(bytes, jk::bmpFileHeaderSize) || jk::loadLe16(bytes) != jk::bmpSignature)
+        return false;
+    uint8_t* info = bytes + jk::bmpFileHeaderSize;
+    if (!source.read(info, 4)) return false;
+    const uint32_t covered = std::min(jk::loadLe32(info), jk::bmpInfoHeaderSize);
+    if (covered > 4 && !source.read(info + 4, covered - 4)) return false;
+    header = jk::parseBmpHeader(std::span<const uint8_t>(bytes, jk::bmpFileHeaderSize),
+                                std::span<const uint8_t>(info, std::max<uint32_t>(covered, 4)));
+    return source.seek(header.paletteOffset);
 }
 
 // Writes palette entries into a row of the image, clipped to the picture's
@@ -69,16 +42,15 @@ struct RowWriter {
     }
 };
 
-bool decodeUncompressed(ByteSource& source, const BmpHeader& h, FrameView& view, int width,
+bool decodeUncompressed(ByteSource& source, const jk::BmpHeader& h, FrameView& view, int width,
                         int height, const std::vector<uint32_t>& palette) {
-    const uint64_t rowBits = uint64_t(width) * h.bits;
-    const std::size_t rowBytes = std::size_t((rowBits + 31) / 32 * 4);
+    const std::size_t rowBytes = std::size_t(jk::bmpRowStride(uint64_t(width), h.bitsPerPixel));
     std::vector<uint8_t> line(rowBytes);
     for (int y = 0; y < height; ++y) {
         if (!source.read(line.data(), rowBytes)) return false;
         RowWriter out{view.pixels + std::size_t(y) * std::size_t(view.imageWidth), width, palette};
         for (int x = 0; x < width; ++x) {
-            switch (h.bits) {
+            switch (h.bitsPerPixel) {
             case 1: out.put(x, (line[std::size_t(x) / 8] >> (7 - x % 8)) & 1); break;
             case 4: out.put(x, (line[std::size_t(x) / 2] >> (x % 2 ? 0 : 4)) & 15); break;
             case 8: out.put(x, line[std::size_t(x)]); break;
@@ -158,13 +130,14 @@ bool decodeRle8(ByteSource& source, FrameView& view, int width, int height,
 
 bool isBmpFile(ByteSource& source) {
     uint8_t magic[2];
-    return source.read(magic, 2) && le16(magic) == 0x4D42;
+    return source.read(magic, 2) && jk::loadLe16(magic) == jk::bmpSignature;
 }
 
 int readBmp(ByteSource& source, DibImage& image) {
-    BmpHeader h;
+    jk::BmpHeader h;
     if (!readHeader(source, h)) return 0;
-    if (h.planes != 1 || h.bits > 32 || h.planes * h.bits > 32 || h.compression > 3) return 0;
+    const uint32_t bits = h.bitsPerPixel;
+    if (h.planes != 1 || bits > 32 || h.planes * bits > 32 || h.compression > 3) return 0;
     bool topDown = false;
     int64_t height = h.height;
     if (height < 0) {
@@ -176,14 +149,14 @@ int readBmp(ByteSource& source, DibImage& image) {
         width * height > maxBmpPixels)
         return 0;
     const bool rle = h.compression == 1;
-    if (!rle && (h.compression != 0 || (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24)))
+    if (!rle && (h.compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)))
         return 0;
     uint32_t paletteCount = 0;
-    if (h.bits < 24) paletteCount = h.colorsUsed ? h.colorsUsed : 1u << h.bits;
+    if (bits < 24) paletteCount = h.coloursUsed ? h.coloursUsed : 1u << bits;
     if (paletteCount > maxPaletteEntries) return 0;
     if (!rle) {
         // The rows must be in the file before the image is made for them.
-        const uint64_t rowBytes = (uint64_t(width) * h.bits + 31) / 32 * 4;
+        const uint64_t rowBytes = jk::bmpRowStride(uint64_t(width), bits);
         if (uint64_t(h.pixelOffset) + rowBytes * uint64_t(height) > source.size()) return 0;
     }
     if (!image.resize(int(width), int(height))) return 0;
@@ -191,7 +164,7 @@ int readBmp(ByteSource& source, DibImage& image) {
     for (uint32_t& entry : palette) {
         uint8_t bytes[4];
         if (!source.read(bytes, 4)) return 0;
-        entry = le32(bytes);
+        entry = jk::loadLe32(bytes);
     }
     if (!source.seek(h.pixelOffset)) return 0;
     FrameView view;

@@ -2,6 +2,8 @@
 
 #include "yarnot/blur.h"
 
+#include "common/bmp_header.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,7 +12,8 @@ namespace yarnot {
 
 namespace {
 
-enum : size_t { fileHeaderSize = 14, infoBytesRead = 20, pixelBytes = texelCount * 3 };
+// Only the fields up to the compression are read: nothing past them matters here.
+enum : size_t { infoBytesRead = 20, pixelBytes = texelCount * 3 };
 
 std::string withName(const char* format, const std::string& name) {
     int n = std::snprintf(nullptr, 0, format, name.c_str());
@@ -19,22 +22,11 @@ std::string withName(const char* format, const std::string& name) {
     return text;
 }
 
-uint16_t u16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t u32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// True for a 256 x 256, 1-plane, 24-bit, uncompressed header; info points
-// at the header's size field.
-bool isWantedFormat(const uint8_t* info, uint32_t headerSize) {
-    if (headerSize == 12)
-        return u16(info + 4) == 256 && u16(info + 6) == 256 && u16(info + 8) == 1 &&
-               u16(info + 10) == 24;
-    // A top-down bitmap stores its height as -256, and is refused too.
-    return u32(info + 4) == 256 && u32(info + 8) == 256 && u16(info + 12) == 1 &&
-           u16(info + 14) == 24 && u32(info + 16) == 0;
+// True for a 256 x 256, 1-plane, 24-bit, uncompressed header. A top-down
+// bitmap stores its height as -256, and is refused too.
+bool isWantedFormat(const jk::BmpHeader& header) {
+    return header.width == 256 && header.height == 256 && header.planes == 1 &&
+           header.bitsPerPixel == 24 && header.compression == 0;
 }
 
 class FileSource : public ByteSource {
@@ -61,27 +53,26 @@ size_t MemorySource::ReadAt(uint32_t offset, void* out, size_t size) {
 
 bool LoadTexture(ByteSource& source, const std::string& name, int blur, Texture& texture,
                  std::string& message) {
-    uint8_t head[fileHeaderSize + infoBytesRead];
+    uint8_t head[jk::bmpFileHeaderSize + infoBytesRead];
     if (source.ReadAt(0, head, sizeof head) != sizeof head) {
         message = withName("Error reading image file:\n\"%s\"", name);
         return false;
     }
-    if (head[0] != 'B' || head[1] != 'M') {
+    const jk::BmpHeader header = jk::parseBmpHeader(head);
+    if (!header.signature) {
         message = withName("Not a BMP image file:\n\"%s\"", name);
         return false;
     }
-    const uint8_t* info = head + fileHeaderSize;
-    uint32_t headerSize = u32(info);
-    if (headerSize != 12 && headerSize != 40) {
+    if (header.infoSize != jk::bmpCoreHeaderSize && header.infoSize != jk::bmpInfoHeaderSize) {
         message = withName("Don't know how to handle image file:\n\"%s\"", name);
         return false;
     }
-    if (!isWantedFormat(info, headerSize)) {
+    if (!isWantedFormat(header)) {
         message = withName("Not a 256 x 256 x 24-bit image:\n\"%s\"", name);
         return false;
     }
     std::vector<uint8_t> pixels(pixelBytes);
-    if (source.ReadAt(u32(head + 10), pixels.data(), pixelBytes) != pixelBytes) {
+    if (source.ReadAt(header.pixelOffset, pixels.data(), pixelBytes) != pixelBytes) {
         message = withName("Error reading image file:\n\"%s\"", name);
         return false;
     }

@@ -3,14 +3,12 @@
 // bytes. 24-bit pixels become grey indexes over a grey ramp.
 #include "umbrek/vastrel/image_readers.h"
 
+#include "common/bmp_header.h"
+
 #include <cstring>
 #include <vector>
 
 namespace {
-
-uint32_t readUint32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 uint8_t greyIndex(int blue, int green, int red) {
     return uint8_t(red * 30 / 100 + green * 59 / 100 + blue * 11 / 100);
@@ -21,16 +19,17 @@ uint8_t greyIndex(int blue, int green, int red) {
 KX_Bitmap* KX_ReadBMP(DataStream& stream, uint8_t* palette) {
     // The data offset counts from the start of the file or library member.
     const int64_t start = stream.tell();
-    uint8_t header[54];
-    if (stream.read(header, sizeof header) != sizeof header) return nullptr;
-    if (header[0] != 'B' || header[1] != 'M' || readUint32(header + 30) != 0) return nullptr;
-    const int bits = header[28] | header[29] << 8;
+    uint8_t bytes[jk::bmpFileHeaderSize + jk::bmpInfoHeaderSize];
+    if (stream.read(bytes, sizeof bytes) != sizeof bytes) return nullptr;
+    // The Windows fields are taken whatever the header's size says.
+    const jk::BmpHeader header = jk::parseBmpHeader(bytes, jk::BmpLayout::windows);
+    if (!header.signature || header.compression != 0) return nullptr;
+    const int bits = int(header.bitsPerPixel);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return nullptr;
     // Signed: a top-down bitmap's negative height is refused with the rest.
-    const int32_t width = int32_t(readUint32(header + 18));
-    const int32_t height = int32_t(readUint32(header + 22));
-    OwnedBitmap bitmap(newImageBitmap(width, height));
+    OwnedBitmap bitmap(newImageBitmap(header.width, header.height));
     if (!bitmap) return nullptr;
+    const int width = int(header.width), height = int(header.height);
 
     std::memset(palette, 0, kPaletteSize);
     std::memset(palette + 3, 255, 3);
@@ -47,8 +46,8 @@ KX_Bitmap* KX_ReadBMP(DataStream& stream, uint8_t* palette) {
         for (int i = 0; i < 256; ++i) std::memset(palette + i * 3, i / 4, 3);
     }
 
-    if (!stream.seek(start + readUint32(header + 10))) return nullptr;
-    const size_t rowSize = (size_t(width) * size_t(bits) + 31) / 32 * 4;
+    if (!stream.seek(start + header.pixelOffset)) return nullptr;
+    const size_t rowSize = size_t(jk::bmpRowStride(uint64_t(width), header.bitsPerPixel));
     std::vector<uint8_t> row(rowSize);
     for (int y = height - 1; y >= 0; --y) {
         if (stream.read(row.data(), rowSize) != rowSize) return nullptr;
