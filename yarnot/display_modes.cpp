@@ -6,15 +6,18 @@
 
 namespace yarnot {
 
-bool ModeList::Offer(DisplayMode mode) {
-    if (modes_.size() >= capacity) return false;
-    if (!fourByThreeOnly_ || 4 * mode.height == 3 * mode.width) modes_.push_back(mode);
-    return modes_.size() < capacity;
+std::vector<DisplayMode> KeepModes(std::span<const jkvis::OfferedMode> offered,
+                                   bool fourByThreeOnly) {
+    return jkvis::keepModes(offered, modeCapacity, [&](const jkvis::OfferedMode& m) {
+        return (m.pixelFormatFlags & jkvis::pixelFormatRgb) && m.mode.bitsPerPixel == 32 &&
+               (!fourByThreeOnly || 4 * m.mode.height == 3 * m.mode.width);
+    });
 }
 
 std::optional<DisplayMode> ChooseMode(std::vector<DisplayMode> modes, int width, int height) {
     std::sort(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
-        return std::tie(a.width, a.height, a.bits) < std::tie(b.width, b.height, b.bits);
+        return std::tie(a.width, a.height, a.bitsPerPixel) <
+               std::tie(b.width, b.height, b.bitsPerPixel);
     });
     auto wide = std::find_if(modes.begin(), modes.end(),
                              [&](const DisplayMode& m) { return m.width >= width; });

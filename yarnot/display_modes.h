@@ -2,33 +2,23 @@
 // inside it.
 #pragma once
 
-#include <cstdint>
+#include "host/vis/display_mode.h"
+
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace yarnot {
 
-struct DisplayMode {
-    uint16_t width, height, bits;
-    bool operator==(const DisplayMode&) const = default;
-};
+using jkvis::DisplayMode;
 
-// The modes offered one by one, as the enumeration gives them. Only the
-// first 64 kept are remembered; with fourByThreeOnly, other shapes are
-// skipped.
-class ModeList {
-public:
-    enum { capacity = 64 };
-    explicit ModeList(bool fourByThreeOnly) : fourByThreeOnly_(fourByThreeOnly) {}
-    // False once the list is full, which ends the enumeration.
-    bool Offer(DisplayMode mode);
-    const std::vector<DisplayMode>& modes() const { return modes_; }
+enum { modeCapacity = 64 };
 
-private:
-    bool fourByThreeOnly_;
-    std::vector<DisplayMode> modes_;
-};
+// The 32-bit RGB modes among those offered, in their order, the first 64 of
+// them; with fourByThreeOnly, other shapes are skipped.
+std::vector<DisplayMode> KeepModes(std::span<const jkvis::OfferedMode> offered,
+                                   bool fourByThreeOnly);
 
 // The smallest mode (by width, then height, then depth) at least as wide as
 // the picture, and from there on the first one high enough.

@@ -5,6 +5,9 @@
 #include "fennick/win/plugin_state.h"
 #include "fennick/win/win_loader.h"
 #include "host/host_window.h"
+#include "host/vis/close_rule.h"
+#include "host/vis/win/full_screen.h"
+#include "host/vis/win/window_class.h"
 
 #include <ctime>
 
@@ -13,6 +16,10 @@ namespace fennick {
 namespace {
 
 WinGlLoader loader;
+jkvis::WindowClass glClass;
+// Opened when the window is ready; the stop's own destroy, like a failed
+// creation, posts no quit that would end the next run.
+jkvis::CloseRule closeRule;
 // The window styles: a pop-up for full screen; an application window with a
 // caption, frame and buttons otherwise.
 constexpr DWORD fullScreenStyle = 0x80000080;
@@ -82,29 +89,10 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_CLOSE: PostQuitMessage(0); return 0;
     case WM_DESTROY:
-        // Only a window destroyed from outside ends the host's loop; the
-        // stop's own destroy (or a failed creation) must not end the next run.
-        if (plugin.windowReady) PostQuitMessage(0);
+        if (closeRule.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void restoreDisplay() {
-    ChangeDisplaySettingsA(nullptr, 0);
-}
-
-// The display's mode number 0 with only its size changed; the colour depth
-// stays. A mode the display refuses goes unnoticed.
-void switchDisplay(const Resolution& r) {
-    restoreDisplay();
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    EnumDisplaySettingsA(nullptr, 0, &mode);
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    mode.dmPelsWidth = DWORD(r.width);
-    mode.dmPelsHeight = DWORD(r.height);
-    ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
 }
 
 } // namespace
@@ -118,34 +106,30 @@ int startGlWindow(VisModule* module) {
     plugin.errorOwner = module->hostWindow;
     if (!bindGl(plugin.binding, loader)) return -1;
 
-    HINSTANCE instance = module->pluginInstance;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = windowProcedure;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = glWindowClass;
-    if (!RegisterClassA(&wc)) {
+    if (!glClass.registerClass({.name = glWindowClass,
+                                .procedure = windowProcedure,
+                                .instance = module->pluginInstance,
+                                .background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)})) {
         MessageBoxA(module->hostWindow, "Error registering window class", "blah", MB_OK);
         return 1;
     }
 
     bool fullScreen = plugin.settings.FullScreen == 1;
     const Resolution& mode = resolutionAt(fullScreenResAtUse(plugin.settings));
-    if (fullScreen) switchDisplay(mode);
+    if (fullScreen) jkvis::switchDisplaySize(mode.width, mode.height);
 
-    HWND window = fullScreen ? CreateWindowExA(0, glWindowClass, module->displayName,
-                                               fullScreenStyle, 0, 0, mode.width, mode.height,
-                                               module->hostWindow, nullptr, instance, nullptr)
-                             : CreateWindowExA(WS_EX_APPWINDOW, glWindowClass, module->displayName,
-                                               windowedStyle, 0, 0, 640, 480, module->hostWindow,
-                                               nullptr, instance, nullptr);
+    HWND window = fullScreen
+                      ? glClass.createWindow(0, module->displayName, fullScreenStyle, 0, 0,
+                                             mode.width, mode.height, module->hostWindow)
+                      : glClass.createWindow(WS_EX_APPWINDOW, module->displayName, windowedStyle, 0,
+                                             0, 640, 480, module->hostWindow);
     if (!window) {
         // Whatever the creation message had made, and the class and display
         // mode, so that the next start begins afresh.
         releaseContext();
         plugin.glWindow = nullptr;
-        UnregisterClassA(glWindowClass, instance);
-        if (fullScreen) restoreDisplay();
+        glClass.unregister();
+        if (fullScreen) jkvis::restoreDisplaySettings();
         MessageBoxA(module->hostWindow, "Error creating window", "blah", MB_OK);
         return 1;
     }
@@ -153,10 +137,8 @@ int startGlWindow(VisModule* module) {
     if (fullScreen) {
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, 0);
     } else {
-        RECT client;
-        GetClientRect(window, &client);
-        SetWindowPos(window, nullptr, 0, 0, 1280 - client.right, 960 - client.bottom,
-                     SWP_NOMOVE | SWP_NOZORDER);
+        const SIZE outer = jkvis::outerSizeForClient(window, 640, 480);
+        SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER);
     }
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(module));
     ShowWindow(window, fullScreen ? SW_MAXIMIZE : SW_SHOWDEFAULT);
@@ -166,6 +148,7 @@ int startGlWindow(VisModule* module) {
     setUpScene(scene, std::uint32_t(std::time(nullptr)));
     startFadeIn(plugin.fade);
     plugin.windowReady = 1;
+    closeRule.windowOpened();
     SetActiveWindow(window);
     return 0;
 }
@@ -173,7 +156,7 @@ int startGlWindow(VisModule* module) {
 // Also clears windowReady and unbinds at every stop: a second stop, or a
 // frame after the stop, must not reach the released context or the freed
 // libraries, and the libraries' load counts stay balanced.
-void stopGlWindow(VisModule* module) {
+void stopGlWindow(VisModule*) {
     if (!plugin.windowReady) {
         // A start that failed after binding: the libraries go now, not with
         // the plug-in's unload, which would leave them loaded.
@@ -183,10 +166,11 @@ void stopGlWindow(VisModule* module) {
     plugin.windowReady = 0;
     HWND window = plugin.glWindow;
     releaseContext();
-    if (plugin.settings.FullScreen == 1) restoreDisplay();
+    if (plugin.settings.FullScreen == 1) jkvis::restoreDisplaySettings();
+    closeRule.teardownBegins();
     DestroyWindow(window);
     plugin.glWindow = nullptr;
-    UnregisterClassA(glWindowClass, module->pluginInstance);
+    glClass.unregister();
     unbindGl(plugin.binding, loader);
 }
 

@@ -57,6 +57,7 @@ void WindowModel::create() {
     rect_ = {free_.x, free_.y, size.w, size.h};
     created_ = windowExists_ = platform_.createWindow(rect_);
     if (created_) {
+        closeRule_.windowOpened();
         setMode(modeState_.mode);
         platform_.startWindow();
         running_ = true;
@@ -75,6 +76,7 @@ void WindowModel::close() {
     }
     // Also after a destroy from elsewhere: the timers, tray icon, hook and
     // class still go.
+    closeRule_.teardownBegins();
     if (created_) platform_.destroyWindow();
     created_ = windowExists_ = false;
     running_ = false;
@@ -284,9 +286,7 @@ void WindowModel::onFocus(bool gained) {
 void WindowModel::onDestroy() {
     dragZone_ = 0;
     if (modeState_.mode == windowMode) free_ = rect_;
-    // Only the user's quit ends the host's loop; stopModule's own teardown
-    // must not leave a stray quit for a host that runs further sessions.
-    if (!closed_) platform_.postQuit();
+    if (closeRule_.quitOnDestroy()) platform_.postQuit();
     windowExists_ = false;
     running_ = false;
 }

@@ -17,6 +17,7 @@
 // too: the menu may replace the effect while the sheet is open.
 #pragma once
 
+#include "host/vis/close_rule.h"
 #include "sabrith/effect.h"
 #include "sabrith/file_dialog.h"
 #include "sabrith/frame/drop_table.h"
@@ -183,7 +184,8 @@ private:
     bool created_ = false;      // the window was made: close() tears it down
     bool windowExists_ = false; // ... and is not destroyed yet
     bool running_ = false;
-    bool closed_ = false; // close() ran or runs: a destroy now is stopModule's
+    bool closed_ = false; // close() ran: the settings are written once
+    jkvis::CloseRule closeRule_;
 };
 
 } // namespace sabrith

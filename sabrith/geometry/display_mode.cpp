@@ -28,12 +28,10 @@ void switchMode(ModeState& state, int requested, const DisplayMode& resolution,
 
 DisplayModeList filterDisplayModes(std::span<const OfferedMode> offered, DisplayMode& setting) {
     DisplayModeList list;
-    for (const OfferedMode& m : offered) {
-        if (int(list.rows.size()) == maxDisplayModes) break;
-        if (m.pixelFormatFlags != pixelFormatRgb) continue;
-        list.rows.push_back(m.mode);
-        if (m.mode == setting) list.found = true;
-    }
+    list.rows = jkvis::keepModes(offered, maxDisplayModes, [](const OfferedMode& m) {
+        return m.pixelFormatFlags == pixelFormatRgb;
+    });
+    list.found = displayModeRow(list, setting) >= 0;
     if (!list.found && !list.rows.empty()) setting = list.rows.front();
     return list;
 }

@@ -4,18 +4,17 @@
 // switch fails are the same everywhere and testable with a fake.
 #pragma once
 
+#include "host/vis/display_mode.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace sabrith {
 
-struct DisplayMode {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;
-    bool operator==(const DisplayMode&) const = default;
-};
+using jkvis::DisplayMode;
+using jkvis::OfferedMode;
+using jkvis::pixelFormatRgb;
 
 constexpr int windowMode = 0;
 constexpr int fullScreenMode = 1;
@@ -48,13 +47,6 @@ void switchMode(ModeState& state, int requested, const DisplayMode& resolution,
 // Applies the setting OnTop.
 void applyOnTop(ModeState& state, int onTop, ScreenModes& screen);
 
-// One mode as the display enumerates it, with its pixel format's flags word.
-struct OfferedMode {
-    DisplayMode mode;
-    uint32_t pixelFormatFlags = 0;
-};
-
-constexpr uint32_t pixelFormatRgb = 64;
 constexpr int maxDisplayModes = 100;
 
 struct DisplayModeList {

@@ -2,6 +2,7 @@
 // the skin bitmaps straight from the memory the effects draw into.
 #pragma once
 
+#include "host/vis/win/dib_presenter.h"
 #include "sabrith/dib_image.h"
 
 #include <windows.h>
@@ -10,13 +11,14 @@ namespace sabrith {
 
 class DibSectionPixels final : public PixelStorage {
 public:
-    ~DibSectionPixels() override { release(); }
     uint32_t* allocate(int width, int height) override;
-    void release() override;
-    HBITMAP bitmap() const { return bitmap_; }
+    void release() override { section_.release(); }
+    HBITMAP bitmap() const { return section_.bitmap(); }
 
 private:
-    HBITMAP bitmap_ = nullptr;
+    // No context of its own: drawing selects the bitmap into one for the
+    // moment, and a bitmap can stand in one context at a time.
+    jkvis::DibSection section_;
 };
 
 } // namespace sabrith

@@ -18,32 +18,8 @@ namespace sabrith {
 
 namespace {
 
-const char windowClassName[] = "Lumbrin Window";
-
 // The hook has no context of its own: the one running window's platform.
 std::atomic<WinPlatform*> hookOwner{nullptr};
-
-using DirectDrawCreateFunction = HRESULT(WINAPI*)(GUID*, LPDIRECTDRAW*, IUnknown*);
-
-// DirectDraw is loaded when needed, so that a system without it only loses
-// the full screen.
-IDirectDraw* createDirectDraw(HMODULE& library) {
-    if (!library) library = LoadLibraryA("ddraw.dll");
-    if (!library) return nullptr;
-    auto create = reinterpret_cast<DirectDrawCreateFunction>(
-        reinterpret_cast<void*>(GetProcAddress(library, "DirectDrawCreate")));
-    IDirectDraw* directDraw = nullptr;
-    if (!create || FAILED(create(nullptr, &directDraw, nullptr))) return nullptr;
-    return directDraw;
-}
-
-HRESULT WINAPI collectMode(LPDDSURFACEDESC desc, LPVOID context) {
-    auto& modes = *static_cast<std::vector<OfferedMode>*>(context);
-    modes.push_back(
-        {{int(desc->dwWidth), int(desc->dwHeight), int(desc->ddpfPixelFormat.dwRGBBitCount)},
-         uint32_t(desc->ddpfPixelFormat.dwFlags)});
-    return DDENUMRET_OK;
-}
 
 Rect rectOf(const RECT& r) {
     return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
@@ -72,7 +48,6 @@ WinPlatform::WinPlatform(HINSTANCE instance, HWND host, const char* caption)
 
 WinPlatform::~WinPlatform() {
     leaveFullScreen();
-    if (ddrawLibrary_) FreeLibrary(ddrawLibrary_);
 }
 
 std::unique_ptr<PixelStorage> WinPlatform::pixelStorage() {
@@ -90,19 +65,16 @@ double WinPlatform::nowMs() {
 
 std::vector<OfferedMode> WinPlatform::offeredDisplayModes() {
     std::vector<OfferedMode> modes;
-    IDirectDraw* directDraw = createDirectDraw(ddrawLibrary_);
-    if (!directDraw) return modes;
-    directDraw->EnumDisplayModes(0, nullptr, &modes, collectMode);
+    IDirectDraw* directDraw = nullptr;
+    if (FAILED(directDrawLoader_.create(&directDraw))) return modes;
+    jkvis::enumerateDisplayModes(directDraw, modes);
     directDraw->Release();
     return modes;
 }
 
 bool WinPlatform::enterFullScreen(int width, int height, int bitsPerPixel) {
-    directDraw_ = createDirectDraw(ddrawLibrary_);
-    if (!directDraw_) return false;
-    if (FAILED(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)))
-        return false;
-    if (FAILED(directDraw_->SetDisplayMode(DWORD(width), DWORD(height), DWORD(bitsPerPixel))))
+    if (FAILED(directDrawLoader_.create(&directDraw_))) return false;
+    if (FAILED(jkvis::takeDisplay(directDraw_, window_, {width, height, bitsPerPixel})))
         return false;
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
@@ -127,19 +99,15 @@ void WinPlatform::setTopmost(bool topmost) {
 }
 
 bool WinPlatform::createWindow(const Rect& rect) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance_;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = windowClassName;
-    classRegistered_ = RegisterClassA(&wc) != 0;
-    if (!classRegistered_) return false;
-    window_ =
-        CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, windowClassName, caption_, WS_POPUP,
-                        rect.x, rect.y, rect.w, rect.h, nullptr, nullptr, instance_, this);
+    if (!windowClass_.registerClass({.name = "Lumbrin Window",
+                                     .procedure = windowProc,
+                                     .instance = instance_,
+                                     .cursor = LoadCursor(nullptr, IDC_ARROW)}))
+        return false;
+    window_ = windowClass_.createWindow(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES, caption_, WS_POPUP,
+                                        rect.x, rect.y, rect.w, rect.h, nullptr, this);
     if (!window_) {
-        UnregisterClassA(windowClassName, instance_);
-        classRegistered_ = false;
+        windowClass_.unregister();
         return false;
     }
     hookOwner.store(this);
@@ -182,8 +150,7 @@ void WinPlatform::destroyWindow() {
     hookOwner.store(nullptr);
     if (IsWindow(window_)) DestroyWindow(window_);
     window_ = nullptr;
-    if (classRegistered_) UnregisterClassA(windowClassName, instance_);
-    classRegistered_ = false;
+    windowClass_.unregister();
 }
 
 // One hook per distinct thread that owns one of the player's windows: a
@@ -250,19 +217,11 @@ void WinPlatform::present(const DibImage& picture, int width, int height, bool f
     if (!picture.valid()) return;
     const int w = std::min(width, picture.width());
     const int h = std::min(height, picture.height());
-    auto copy = [&](HDC dc) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = picture.width();
-        info.bmiHeader.biHeight = -picture.height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        // Rows are top-down: the picture's first h rows start at scan 0 and
-        // run h lines, the source's bottom-left corner being row h - 1.
-        SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), picture.pixels(), &info,
-                          DIB_RGB_COLORS);
-    };
+    const jkvis::PixelFrame frame{.pixels = picture.pixels(),
+                                  .width = picture.width(),
+                                  .height = picture.height(),
+                                  .pitch = picture.width()};
+    auto copy = [&](HDC dc) { jkvis::drawFrame(dc, frame, w, h); };
     if (fullScreen) {
         HDC dc = nullptr;
         if (!primary_ || FAILED(primary_->GetDC(&dc))) return;
@@ -270,11 +229,7 @@ void WinPlatform::present(const DibImage& picture, int width, int height, bool f
         primary_->ReleaseDC(dc);
         return;
     }
-    if (!window_) return;
-    HDC dc = GetDC(window_);
-    if (!dc) return;
-    copy(dc);
-    ReleaseDC(window_, dc);
+    jkvis::drawOnWindow(window_, copy);
 }
 
 Size WinPlatform::screenSize() {

@@ -4,6 +4,8 @@
 // player's window through the host helpers.
 #pragma once
 
+#include "host/vis/win/full_screen.h"
+#include "host/vis/win/window_class.h"
 #include "sabrith/frame/platform.h"
 
 #include <windows.h>
@@ -95,13 +97,13 @@ private:
     WindowModel* model_ = nullptr;
     SheetThread* sheet_ = nullptr;
     HWND window_ = nullptr;
-    bool classRegistered_ = false;
+    jkvis::WindowClass windowClass_;
     bool trayAdded_ = false;
     HWND about_ = nullptr;
     std::vector<HHOOK> hooks_;
     // The candidates' handles as last looked up, read by the hook.
     std::atomic<HWND> candidates_[dockCandidateCount]{};
-    HMODULE ddrawLibrary_ = nullptr;
+    jkvis::DirectDrawLoader directDrawLoader_;
     double msPerCount_ = 0; // the performance counter's period
     IDirectDraw* directDraw_ = nullptr;
     IDirectDrawSurface* primary_ = nullptr;

@@ -1,6 +1,8 @@
 #include "key_window.h"
 
 #include "host/host_window.h"
+#include "host/vis/close_rule.h"
+#include "host/vis/win/window_class.h"
 #include "umbrek/scene.h"
 
 namespace umbrek {
@@ -13,12 +15,8 @@ constexpr int clientWidth = 288, clientHeight = 256;
 struct KeyWindow {
     HWND window = nullptr;
     HWND host = nullptr;
-    HINSTANCE plugin = nullptr;
-    bool classRegistered = false;
-    // Set while closeKeyWindow destroys the window: the module is being
-    // stopped, and a quit message would end the host's loop (under Morsk,
-    // every child's) on top of that.
-    bool closingFromStop = false;
+    jkvis::WindowClass windowClass;
+    jkvis::CloseRule closeRule;
 };
 KeyWindow keys;
 
@@ -34,7 +32,7 @@ LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_DESTROY:
         if (window == keys.window) keys.window = nullptr;
-        if (!keys.closingFromStop) PostQuitMessage(0);
+        if (keys.closeRule.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) PostMessageA(window, WM_CLOSE, 0, 0);
@@ -46,7 +44,7 @@ LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void unregisterClass() {
-    if (keys.classRegistered) UnregisterClassA(className, keys.plugin);
+    keys.windowClass.unregister();
     keys = KeyWindow{};
 }
 
@@ -55,30 +53,25 @@ void unregisterClass() {
 HWND openKeyWindow(HINSTANCE plugin, HWND host, const char* title) {
     keys = KeyWindow{};
     keys.host = host;
-    keys.plugin = plugin;
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = keyWindowProc;
-    wc.hInstance = plugin;
-    wc.lpszClassName = className;
-    if (!RegisterClassA(&wc)) {
+    if (!keys.windowClass.registerClass({.name = className,
+                                         .procedure = keyWindowProc,
+                                         .instance = plugin,
+                                         .style = CS_HREDRAW | CS_VREDRAW})) {
         MessageBoxA(host, "Error registering window class", "blah", MB_OK);
         return nullptr;
     }
-    keys.classRegistered = true;
-    keys.window = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, className, title,
-                                  WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  clientWidth, clientHeight, host, nullptr, plugin, nullptr);
+    keys.window = keys.windowClass.createWindow(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, title,
+                                                WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT,
+                                                CW_USEDEFAULT, clientWidth, clientHeight, host);
     if (!keys.window) {
         MessageBoxA(host, "Error creating window", "hmmm", MB_OK);
         unregisterClass();
         return nullptr;
     }
-    // The outer size that leaves the client area at 288 x 256, at the corner.
-    RECT client;
-    GetClientRect(keys.window, &client);
-    MoveWindow(keys.window, 0, 0, 2 * clientWidth - client.right, 2 * clientHeight - client.bottom,
-               TRUE);
+    keys.closeRule.windowOpened();
+    // Client area 288 x 256, at the corner.
+    const SIZE outer = jkvis::outerSizeForClient(keys.window, clientWidth, clientHeight);
+    MoveWindow(keys.window, 0, 0, outer.cx, outer.cy, TRUE);
     ShowWindow(keys.window, SW_SHOW);
     return keys.window;
 }
@@ -89,7 +82,7 @@ bool keyWindowOpen() {
 
 void closeKeyWindow() {
     if (keys.window && IsWindow(keys.window)) {
-        keys.closingFromStop = true;
+        keys.closeRule.teardownBegins();
         DestroyWindow(keys.window);
     }
     unregisterClass();

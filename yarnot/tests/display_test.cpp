@@ -12,10 +12,9 @@ const std::vector<DisplayMode> desktopModes = {{1024, 768, 32}, {320, 200, 32}, 
                                                {640, 400, 32},  {768, 576, 32}, {800, 600, 32}};
 
 std::vector<DisplayMode> offered(bool fourByThree, const std::vector<DisplayMode>& modes) {
-    ModeList list(fourByThree);
-    for (const DisplayMode& m : modes)
-        if (!list.Offer(m)) break;
-    return list.modes();
+    std::vector<jkvis::OfferedMode> offers;
+    for (const DisplayMode& m : modes) offers.push_back({m, jkvis::pixelFormatRgb});
+    return KeepModes(offers, fourByThree);
 }
 
 TEST(DisplayModes, Choice) {
@@ -39,7 +38,6 @@ TEST(DisplayModes, Choice) {
          500,
          {700, 900, 32},
          {50, 200}},
-        {{{640, 480, 32}, {640, 480, 16}}, false, 4, 4, {640, 480, 16}, {318, 238}},
     };
     for (const Case& c : cases) {
         auto mode = ChooseMode(offered(c.fourByThree, c.modes), c.width, c.height);
@@ -49,6 +47,8 @@ TEST(DisplayModes, Choice) {
         EXPECT_EQ(o.left, c.offset.left) << c.width << "x" << c.height;
         EXPECT_EQ(o.top, c.offset.top) << c.width << "x" << c.height;
     }
+    // Of equal sizes, the smaller depth.
+    EXPECT_EQ(ChooseMode({{640, 480, 32}, {640, 480, 16}}, 4, 4), (DisplayMode{640, 480, 16}));
 }
 
 TEST(DisplayModes, FourByThreeOnlyAndAtMost64) {
@@ -56,19 +56,22 @@ TEST(DisplayModes, FourByThreeOnlyAndAtMost64) {
     EXPECT_EQ(kept, (std::vector<DisplayMode>{{640, 480, 32}, {1280, 960, 32}}));
 
     std::vector<DisplayMode> many;
-    for (int i = 0; i < 65; ++i) many.push_back({uint16_t(4000 - i), 3000, 32});
-    ModeList list(false);
-    int offers = 0;
-    for (const DisplayMode& m : many) {
-        ++offers;
-        if (!list.Offer(m)) break;
-    }
-    EXPECT_EQ(offers, 64); // the enumeration is ended at the 64th
-    EXPECT_EQ(list.modes().size(), 64u);
-    EXPECT_FALSE(list.Offer({1, 1, 32}));
-    EXPECT_EQ(list.modes().size(), 64u);
+    for (int i = 0; i < 65; ++i) many.push_back({4000 - i, 3000, 32});
+    const std::vector<DisplayMode> list = offered(false, many);
+    EXPECT_EQ(list.size(), 64u);
     // The 65th, the narrowest, is not among them.
-    EXPECT_EQ(ChooseMode(list.modes(), 3936, 100)->width, 3937);
+    EXPECT_EQ(ChooseMode(list, 3936, 100)->width, 3937);
+}
+
+TEST(DisplayModes, OnlyThirtyTwoBitRgbModesAreKept) {
+    const jkvis::OfferedMode offers[] = {
+        {{640, 480, 8}, jkvis::pixelFormatRgb | 0x20}, // palette-indexed
+        {{640, 480, 16}, jkvis::pixelFormatRgb},          {{640, 480, 32}, 0x20},
+        {{800, 600, 32}, jkvis::pixelFormatRgb | 0x1000}, // RGB with other flags
+        {{1024, 768, 32}, jkvis::pixelFormatRgb},
+    };
+    EXPECT_EQ(KeepModes(offers, false),
+              (std::vector<DisplayMode>{{800, 600, 32}, {1024, 768, 32}}));
 }
 
 TEST(DisplayModes, NothingFits) {

@@ -7,7 +7,6 @@
 
 namespace yarnot {
 
-const char windowClassName[] = "Dremlow";
 Display display;
 
 namespace {
@@ -20,13 +19,6 @@ template <typename T>
 void release(T*& object) {
     if (object) object->Release();
     object = nullptr;
-}
-
-HRESULT WINAPI offerMode(LPDDSURFACEDESC desc, LPVOID list) {
-    const DDPIXELFORMAT& f = desc->ddpfPixelFormat;
-    if (!(f.dwFlags & DDPF_RGB) || f.dwRGBBitCount != 32) return DDENUMRET_OK;
-    DisplayMode mode{uint16_t(desc->dwWidth), uint16_t(desc->dwHeight), uint16_t(f.dwRGBBitCount)};
-    return static_cast<ModeList*>(list)->Offer(mode) ? DDENUMRET_OK : DDENUMRET_CANCEL;
 }
 
 // Repeats a DirectDraw call while the surface is busy, and after restoring
@@ -60,32 +52,39 @@ bool Display::failDirectDraw(HRESULT result) {
     return fail(text);
 }
 
-bool Display::Start(VisModule* module, Settings* settings, HINSTANCE classInstance) {
+bool Display::RegisterWindowClass(HINSTANCE instance) {
+    return windowClass_.registerClass(
+        {.name = "Dremlow",
+         .procedure = windowProc,
+         .instance = instance,
+         .cursor = LoadCursor(nullptr, IDC_ARROW),
+         .background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))});
+}
+
+bool Display::Start(VisModule* module, Settings* settings) {
     module_ = module;
     settings_ = settings;
-    classInstance_ = classInstance;
     fullScreen_ = settings->flags & flagFullScreen;
     // WM_ACTIVATEAPP only comes when activation moves between programs; a
     // player already in front would never send it.
     active_ = true;
-    tearingDown_ = false;
     offset_ = {0, 0};
     const int w = settings->width, h = settings->height;
     DWORD exStyle =
         fullScreen_ ? WS_EX_APPWINDOW | WS_EX_TOPMOST : WS_EX_APPWINDOW | WS_EX_TOOLWINDOW;
     DWORD style = fullScreen_ ? WS_POPUP : WS_VISIBLE | WS_SYSMENU;
     int x = fullScreen_ ? 0 : settings->screenX, y = fullScreen_ ? 0 : settings->screenY;
-    window_ = CreateWindowExA(exStyle, windowClassName, module->displayName, style, x, y, w, h,
-                              module->hostWindow, nullptr, classInstance, nullptr);
+    window_ = windowClass_.createWindow(exStyle, module->displayName, style, x, y, w, h,
+                                        module->hostWindow);
     if (!window_) {
         Teardown();
         return false;
     }
     SetWindowLongPtrA(window_, GWLP_USERDATA, LONG_PTR(this));
+    closeRule_.windowOpened();
     if (!fullScreen_) {
-        RECT client;
-        GetClientRect(window_, &client);
-        SetWindowPos(window_, nullptr, 0, 0, 2 * w - client.right, 2 * h - client.bottom,
+        const SIZE outer = jkvis::outerSizeForClient(window_, w, h);
+        SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(window_, SW_SHOW);
@@ -94,43 +93,30 @@ bool Display::Start(VisModule* module, Settings* settings, HINSTANCE classInstan
 }
 
 bool Display::startWindowed() {
-    memoryDc_ = CreateCompatibleDC(nullptr);
-    if (!memoryDc_) return fail("Error creating Device Context!");
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = settings_->width;
-    info.bmiHeader.biHeight = -settings_->height; // row 0 at the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    dib_ = CreateDIBSection(memoryDc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib_ || !bits) return fail("Error creating DIB Section!");
-    dibPixels_ = static_cast<uint32_t*>(bits);
-    previousBitmap_ = static_cast<HBITMAP>(SelectObject(memoryDc_, dib_));
-    if (!previousBitmap_ || previousBitmap_ == HGDI_ERROR) {
-        previousBitmap_ = nullptr;
+    switch (picture_.create({.width = settings_->width, .height = settings_->height}, true)) {
+    case jkvis::DibFailure::none: return true;
+    case jkvis::DibFailure::context: return fail("Error creating Device Context!");
+    case jkvis::DibFailure::section: return fail("Error creating DIB Section!");
+    case jkvis::DibFailure::selection:
         return fail("Error selecting DIB Section\ninto Device Context!");
     }
-    return true;
+    return false;
 }
 
 bool Display::startFullScreen() {
-    HRESULT r = DirectDrawCreate(nullptr, &directDraw_, nullptr);
+    HRESULT r = directDrawLoader_.create(&directDraw_);
     if (FAILED(r)) return failDirectDraw(r);
-    ModeList modes(settings_->flags & flagFourByThree);
-    DDSURFACEDESC wanted{};
-    wanted.dwSize = sizeof wanted;
-    if (FAILED(directDraw_->EnumDisplayModes(0, nullptr, &modes, offerMode)))
+    std::vector<jkvis::OfferedMode> offered;
+    if (FAILED(jkvis::enumerateDisplayModes(directDraw_, offered)))
         return fail("Couldn't Enumerate Display Modes!");
-    if (modes.modes().empty()) return fail("No 32 bit video modes available!");
+    const std::vector<DisplayMode> modes = KeepModes(offered, settings_->flags & flagFourByThree);
+    if (modes.empty()) return fail("No 32 bit video modes available!");
     const int w = settings_->width, h = settings_->height;
-    std::optional<DisplayMode> mode = ChooseMode(modes.modes(), w, h);
+    std::optional<DisplayMode> mode = ChooseMode(modes, w, h);
     if (!mode) return fail(NoModeMessage(w, h).c_str());
     mode_ = *mode;
 
-    r = directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-    if (SUCCEEDED(r)) r = directDraw_->SetDisplayMode(mode_.width, mode_.height, mode_.bits);
+    r = jkvis::takeDisplay(directDraw_, window_, mode_);
     if (FAILED(r)) return failDirectDraw(r);
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
@@ -186,8 +172,8 @@ bool Display::Lock(PixelTarget& target) {
     target.width = settings_->width;
     target.height = settings_->height;
     if (!fullScreen_) {
-        if (!dibPixels_) return false;
-        target.pixels = dibPixels_;
+        if (!picture_.pixels()) return false;
+        target.pixels = static_cast<uint32_t*>(picture_.pixels());
         target.rowSkip = 0;
         return true;
     }
@@ -243,15 +229,9 @@ void Display::drawTitle(HDC dc) {
 void Display::Present() {
     const int w = settings_->width, h = settings_->height;
     if (!fullScreen_) {
-        if (!memoryDc_) return;
-        drawTitle(memoryDc_);
-        HDC dc = window_ ? GetDC(window_) : nullptr;
-        if (!dc) {
-            beep();
-            return;
-        }
-        BitBlt(dc, 0, 0, w, h, memoryDc_, 0, 0, SRCCOPY);
-        ReleaseDC(window_, dc);
+        if (!picture_.context()) return;
+        drawTitle(picture_.context());
+        if (!picture_.presentTo(window_, w, h)) beep();
         return;
     }
     if (!active_ || !primary_) return;
@@ -295,16 +275,9 @@ void Display::rememberPosition() {
 }
 
 void Display::Teardown() {
-    tearingDown_ = true;
+    closeRule_.teardownBegins();
     Unlock();
-    if (memoryDc_) {
-        if (previousBitmap_) SelectObject(memoryDc_, previousBitmap_);
-        DeleteDC(memoryDc_);
-    }
-    if (dib_) DeleteObject(dib_);
-    memoryDc_ = nullptr;
-    dib_ = previousBitmap_ = nullptr;
-    dibPixels_ = nullptr;
+    picture_.release();
     if (clip_) DeleteObject(clip_);
     clip_ = nullptr;
     release(systemMemory_);
@@ -313,8 +286,7 @@ void Display::Teardown() {
     release(directDraw_); // gives the desktop its mode back
     if (window_ && IsWindow(window_)) DestroyWindow(window_);
     window_ = nullptr;
-    if (classInstance_) UnregisterClassA(windowClassName, classInstance_);
-    classInstance_ = nullptr;
+    windowClass_.unregister();
 }
 
 LRESULT CALLBACK Display::windowProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
@@ -345,10 +317,7 @@ LRESULT CALLBACK Display::windowProc(HWND window, UINT message, WPARAM wp, LPARA
         return 0;
     }
     case WM_DESTROY:
-        // Closed by the user: the player's loop ends the visualization. A
-        // stop destroying the window posts nothing, or the quit would end
-        // the next start of a module on this thread.
-        if (!self->tearingDown_) PostQuitMessage(0);
+        if (self->closeRule_.quitOnDestroy()) PostQuitMessage(0);
         self->window_ = nullptr;
         return 0;
     }

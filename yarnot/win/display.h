@@ -4,6 +4,10 @@
 // process: one module of the plug-in runs at a time.
 #pragma once
 
+#include "host/vis/close_rule.h"
+#include "host/vis/win/dib_presenter.h"
+#include "host/vis/win/full_screen.h"
+#include "host/vis/win/window_class.h"
 #include "host/vis_module.h"
 #include "yarnot/display_modes.h"
 #include "yarnot/pixel_target.h"
@@ -16,13 +20,14 @@
 
 namespace yarnot {
 
-extern const char windowClassName[];
-
 class Display {
 public:
+    // The "Dremlow" class, registered before the texture is loaded; false
+    // when that fails.
+    bool RegisterWindowClass(HINSTANCE instance);
     // The window and its surfaces for `settings` (which the window keeps
     // up to date with its position); false after a box and a full teardown.
-    bool Start(VisModule* module, Settings* settings, HINSTANCE classInstance);
+    bool Start(VisModule* module, Settings* settings);
     // The pixels to draw this frame into; false when there is nothing to
     // draw into (full screen and inactive, or a lock that failed).
     bool Lock(PixelTarget& target);
@@ -45,16 +50,15 @@ private:
 
     VisModule* module_ = nullptr;
     Settings* settings_ = nullptr;
-    HINSTANCE classInstance_ = nullptr;
+    jkvis::WindowClass windowClass_;
+    jkvis::CloseRule closeRule_;
     HWND window_ = nullptr;
     bool fullScreen_ = false;
     bool active_ = true;
-    bool tearingDown_ = false;
     // Windowed.
-    HDC memoryDc_ = nullptr;
-    HBITMAP dib_ = nullptr, previousBitmap_ = nullptr;
-    uint32_t* dibPixels_ = nullptr;
+    jkvis::DibSection picture_;
     // Full screen.
+    jkvis::DirectDrawLoader directDrawLoader_;
     IDirectDraw* directDraw_ = nullptr;
     IDirectDrawSurface *primary_ = nullptr, *back_ = nullptr, *systemMemory_ = nullptr;
     IDirectDrawSurface* locked_ = nullptr;

@@ -45,20 +45,14 @@ int JK_CDECL startModule(VisModule* module) {
     int index = indexOf(module);
     FitPictureSize(settings, index == quorl1 || index == quorl2);
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Display::windowProc;
-    wc.hInstance = module->pluginInstance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = windowClassName;
-    if (!RegisterClassA(&wc)) return 1;
+    if (!display.RegisterWindowClass(module->pluginInstance)) return 1;
     std::string message;
     if (!LoadTextureFile(settings.filename, settings.blur, texture, message)) {
         ShowMessage(module->hostWindow, message);
-        UnregisterClassA(windowClassName, module->pluginInstance);
+        display.Teardown();
         return 1;
     }
-    return display.Start(module, &settings, module->pluginInstance) ? 0 : 1;
+    return display.Start(module, &settings) ? 0 : 1;
 }
 
 int JK_CDECL renderFrame(VisModule* module) {

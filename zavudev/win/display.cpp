@@ -12,19 +12,10 @@ const char windowClass[] = "zzzz";
 // The one display: one module of the plug-in runs at a time.
 Display* current = nullptr;
 
-struct PictureInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[256];
-};
-
 static_assert(sizeof(ColourEntry) == sizeof(RGBQUAD), "colour entries are RGBQUADs");
 
 void errorBox(VisModule* module, const char* text) {
     MessageBoxA(module->hostWindow, text, "Error", MB_OK | MB_ICONERROR);
-}
-
-void blit(const Display& d, HDC target) {
-    if (d.memoryDc) BitBlt(target, 0, 0, pictureWidth, pictureHeight, d.memoryDc, 0, 0, SRCCOPY);
 }
 
 // The menu opens where the mouse was clicked, which the message gives in
@@ -58,7 +49,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (current) blit(*current, dc);
+        if (current) current->picture.copyTo(dc, pictureWidth, pictureHeight);
         EndPaint(window, &ps);
         return 0;
     }
@@ -71,12 +62,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_RBUTTONDOWN: speedMenu(window, lParam); break;
     case WM_DESTROY:
-        // Closed by the user: the player's loop ends the run. Our own
-        // teardown has already let go of the window and posts nothing,
-        // so no stray quit reaches the player's next run.
         if (current && current->window == window) {
             current->window = nullptr;
-            PostQuitMessage(0);
+            if (current->closeRule.quitOnDestroy()) PostQuitMessage(0);
         }
         return 0;
     }
@@ -85,32 +73,21 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // Grows the window so that its client area is exactly the picture's size.
 void fitClientArea(HWND window) {
-    RECT outer, client;
-    if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return;
-    int width = pictureWidth + (outer.right - outer.left) - (client.right - client.left);
-    int height = pictureHeight + (outer.bottom - outer.top) - (client.bottom - client.top);
-    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE outer = jkvis::outerSizeForClient(window, pictureWidth, pictureHeight);
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool makePicture(Display& d) {
-    PictureInfo info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = pictureWidth;
-    info.header.biHeight = pictureHeight; // bottom-up
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 8;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = 256;
     fillGreyRamp(d.colours);
-    CopyMemory(info.colours, d.colours, sizeof info.colours);
-    d.memoryDc = CreateCompatibleDC(nullptr);
-    if (!d.memoryDc) return false;
-    void* bits = nullptr;
-    d.picture = CreateDIBSection(d.memoryDc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                                 &bits, nullptr, 0);
-    if (!d.picture || !bits) return false;
-    d.pixels = static_cast<uint8_t*>(bits);
-    d.previousBitmap = SelectObject(d.memoryDc, d.picture);
+    const jkvis::DibFormat format{.width = pictureWidth,
+                                  .height = pictureHeight,
+                                  .bitsPerPixel = 8,
+                                  .topDown = false,
+                                  .colours = reinterpret_cast<const RGBQUAD*>(d.colours),
+                                  .colourCount = 256};
+    if (d.picture.create(format, true) != jkvis::DibFailure::none) return false;
+    d.pixels = static_cast<uint8_t*>(d.picture.pixels());
     return true;
 }
 
@@ -118,26 +95,22 @@ bool makePicture(Display& d) {
 
 bool openDisplay(Display& d, VisModule* module) {
     current = &d;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = module->pluginInstance;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = windowClass;
-    if (!RegisterClassA(&wc)) {
+    if (!d.windowClass.registerClass({.name = windowClass,
+                                      .procedure = windowProc,
+                                      .instance = module->pluginInstance,
+                                      .cursor = LoadCursorA(nullptr, IDC_ARROW)})) {
         errorBox(module, "Error registering window class");
         return false;
     }
-    d.classRegistered = true;
-    d.classInstance = module->pluginInstance;
-    d.window =
-        CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, windowClass, module->displayName,
-                        WS_VISIBLE | WS_SYSMENU, d.place.x, d.place.y, pictureWidth, pictureHeight,
-                        module->hostWindow, nullptr, module->pluginInstance, nullptr);
+    d.window = d.windowClass.createWindow(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, module->displayName,
+                                          WS_VISIBLE | WS_SYSMENU, d.place.x, d.place.y,
+                                          pictureWidth, pictureHeight, module->hostWindow);
     if (!d.window) {
         errorBox(module, "Error creating window");
         closeDisplay(d);
         return false;
     }
+    d.closeRule.windowOpened();
     SetWindowLongPtrA(d.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(module));
     fitClientArea(d.window);
     if (!makePicture(d)) {
@@ -149,34 +122,22 @@ bool openDisplay(Display& d, VisModule* module) {
 }
 
 void applyColours(Display& d, unsigned count) {
-    if (d.memoryDc)
-        SetDIBColorTable(d.memoryDc, 0, count, reinterpret_cast<const RGBQUAD*>(d.colours));
+    d.picture.setColours(reinterpret_cast<const RGBQUAD*>(d.colours), int(count));
 }
 
 void showPicture(Display& d) {
-    if (!d.window) return;
-    if (HDC dc = GetDC(d.window)) {
-        blit(d, dc);
-        ReleaseDC(d.window, dc);
-    }
+    d.picture.presentTo(d.window, pictureWidth, pictureHeight);
 }
 
 void closeDisplay(Display& d) {
-    if (d.memoryDc) {
-        if (d.previousBitmap) SelectObject(d.memoryDc, d.previousBitmap);
-        DeleteDC(d.memoryDc);
-    }
-    if (d.picture) DeleteObject(d.picture);
-    d.memoryDc = nullptr;
-    d.picture = nullptr;
-    d.previousBitmap = nullptr;
+    d.picture.release();
     d.pixels = nullptr;
     if (HWND w = d.window) {
-        d.window = nullptr; // our own teardown: no quit message
+        d.closeRule.teardownBegins();
+        d.window = nullptr;
         DestroyWindow(w);
     }
-    if (d.classRegistered) UnregisterClassA(windowClass, d.classInstance);
-    d.classRegistered = false;
+    d.windowClass.unregister();
 }
 
 } // namespace zavudev

@@ -4,6 +4,9 @@
 // on to the player.
 #pragma once
 
+#include "host/vis/close_rule.h"
+#include "host/vis/win/dib_presenter.h"
+#include "host/vis/win/window_class.h"
 #include "host/vis_module.h"
 #include "zavudev/picture.h"
 #include "zavudev/win/settings.h"
@@ -14,11 +17,9 @@ namespace zavudev {
 
 struct Display {
     HWND window = nullptr; // null once destroyed, by us or by the user
-    HINSTANCE classInstance = nullptr;
-    bool classRegistered = false;
-    HDC memoryDc = nullptr;
-    HBITMAP picture = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
+    jkvis::WindowClass windowClass;
+    jkvis::CloseRule closeRule;
+    jkvis::DibSection picture;
     uint8_t* pixels = nullptr;
     ColourTable colours;
     WindowPlace place;

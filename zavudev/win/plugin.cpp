@@ -50,7 +50,7 @@ int JK_CDECL renderFrame(VisModule* module) {
 }
 
 void JK_CDECL stopModule(VisModule* module) {
-    if (!display.classRegistered) return; // not started, or stopped already
+    if (!display.windowClass.registered()) return; // not started, or stopped already
     writeWindowPlace(module->pluginInstance, module->displayName, display.place);
     closeDisplay(display);
 }

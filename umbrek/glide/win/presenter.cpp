@@ -7,6 +7,8 @@
 // owner, which keeps handling the user's keys.
 #include "umbrek/glide/presenter.h"
 
+#include "host/vis/win/dib_presenter.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -51,22 +53,12 @@ void draw(HDC dc) {
                            {at.x + w, at.y, client.right, at.y + h}};
     for (const RECT& r : bands)
         if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
-    struct {
-        BITMAPINFOHEADER header;
-        DWORD masks[3];
-    } info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = p.pitch;
-    info.header.biHeight = -p.height; // top row first
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 16;
-    info.header.biCompression = BI_BITFIELDS;
-    info.masks[0] = 0xF800;
-    info.masks[1] = 0x07E0;
-    info.masks[2] = 0x001F;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, at.x, at.y, w, h, 0, 0, p.width, p.height, p.pixels,
-                  reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+    const jkvis::PixelFrame frame{.pixels = p.pixels,
+                                  .width = p.width,
+                                  .height = p.height,
+                                  .pitch = p.pitch,
+                                  .bitsPerPixel = 16};
+    jkvis::stretchFrame(dc, frame, at.x, at.y, w, h);
 }
 
 LRESULT CALLBACK popUpProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,11 +138,7 @@ bool presenterOpen(FxWindow owner, const Picture& front) {
 }
 
 void presenterShow() {
-    if (!popUp.window) return;
-    if (HDC dc = GetDC(popUp.window)) {
-        draw(dc);
-        ReleaseDC(popUp.window, dc);
-    }
+    jkvis::drawOnWindow(popUp.window, draw);
 }
 
 void presenterClose() {

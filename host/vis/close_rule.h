@@ -1,0 +1,29 @@
+// When a visualization window is destroyed, the module's run may have to end:
+// a window the user closed ends the player's loop for it (a quit message),
+// but a window our own teardown destroys must not, or the quit would end the
+// next start on the same thread (under Morsk, every child's run). Neither
+// does a window that never finished opening. Portable, so that a window
+// model kept apart from Win32 follows the same rule.
+#pragma once
+
+namespace jkvis {
+
+class CloseRule {
+public:
+    // The window stands: from now on a destroy is the user's.
+    void windowOpened() { open_ = true; }
+    // Our own teardown is about to destroy the window.
+    void teardownBegins() { open_ = false; }
+    // For the destroy message: true (once) when the user closed the window,
+    // and the caller posts the quit.
+    bool quitOnDestroy() {
+        const bool quit = open_;
+        open_ = false;
+        return quit;
+    }
+
+private:
+    bool open_ = false;
+};
+
+} // namespace jkvis

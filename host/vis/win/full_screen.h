@@ -1,0 +1,46 @@
+// Taking the display for a full-screen visualization, by DirectDraw (an
+// exclusive mode, for the plug-ins that draw on its surfaces) or by the
+// display settings (for the OpenGL window). DirectDraw is loaded by name when
+// it is first needed, so that a plug-in loads on a system without it and only
+// its full screen fails.
+#pragma once
+
+#include "host/vis/display_mode.h"
+
+#include <windows.h>
+
+#include <vector>
+
+struct IDirectDraw;
+
+namespace jkvis {
+
+class DirectDrawLoader {
+public:
+    DirectDrawLoader() = default;
+    DirectDrawLoader(const DirectDrawLoader&) = delete;
+    DirectDrawLoader& operator=(const DirectDrawLoader&) = delete;
+    ~DirectDrawLoader();
+
+    // A DirectDraw object of the default display, or the failure.
+    HRESULT create(IDirectDraw** object);
+
+private:
+    HMODULE library_ = nullptr;
+};
+
+// Every mode the display offers, in its order; the enumeration's result.
+HRESULT enumerateDisplayModes(IDirectDraw* directDraw, std::vector<OfferedMode>& modes);
+
+// The display for `window` alone (exclusive, full screen), switched to `mode`;
+// the first failure's result. What was done is undone by releasing the object.
+HRESULT takeDisplay(IDirectDraw* directDraw, HWND window, const DisplayMode& mode);
+
+// The display settings: its mode number 0 with only the size changed (the
+// colour depth stays), after a return to the registry's mode. A mode the
+// display refuses goes unnoticed.
+void switchDisplaySize(int width, int height);
+// Back to the registry's mode.
+void restoreDisplaySettings();
+
+} // namespace jkvis
