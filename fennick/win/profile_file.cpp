@@ -1,27 +1,4 @@
 #include "fennick/win/profile_file.h"
-
-#include "fennick/presets.h"
-
-#include <windows.h>
-
-namespace fennick {
-
-std::int32_t PrivateProfile::readInt(const char* section, const char* key, std::int32_t fallback) {
-    return std::int32_t(GetPrivateProfileIntA(section, key, fallback, path_.c_str()));
-}
-
-std::string PrivateProfile::readString(const char* section, const char* key) {
-    char text[presetNameLimit + 1] = {};
-    GetPrivateProfileStringA(section, key, "", text, sizeof text, path_.c_str());
-    return text;
-}
-
-void PrivateProfile::writeString(const char* section, const char* key, const std::string& value) {
-    WritePrivateProfileStringA(section, key, value.c_str(), path_.c_str());
-}
-
-} // namespace fennick
-
 #include "fennick/win/plugin_state.h"
 
 namespace fennick {

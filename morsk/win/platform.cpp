@@ -1,7 +1,5 @@
 #include "morsk/win/platform.h"
 
-#include <vector>
-
 namespace morsk {
 
 namespace {
@@ -36,18 +34,15 @@ void WinChildLoader::FreeLib(void* lib) {
 }
 
 std::string IniSettingsStore::ReadString(const std::string& key, const std::string& fallback) {
-    if (!fits(path_) || !fits(section_) || !fits(key) || !fits(fallback)) return fallback;
+    if (!fits(file_.path()) || !fits(section_) || !fits(key) || !fits(fallback)) return fallback;
     // Room for one character more than the longest value kept, so that a
     // longer one comes back cut but still too long (ReadValue drops it).
-    std::vector<char> buf(maxSystemText + 2);
-    DWORD n = GetPrivateProfileStringA(section_.c_str(), key.c_str(), fallback.c_str(), buf.data(),
-                                       DWORD(buf.size()), path_.c_str());
-    return std::string(buf.data(), n);
+    return file_.readString(section_.c_str(), key.c_str(), fallback.c_str(), maxSystemText + 2);
 }
 
 void IniSettingsStore::WriteString(const std::string& key, const std::string& value) {
-    if (!fits(path_) || !fits(section_) || !fits(key) || !fits(value)) return;
-    WritePrivateProfileStringA(section_.c_str(), key.c_str(), value.c_str(), path_.c_str());
+    if (!fits(file_.path()) || !fits(section_) || !fits(key) || !fits(value)) return;
+    file_.writeString(section_.c_str(), key.c_str(), value.c_str());
 }
 
 } // namespace morsk

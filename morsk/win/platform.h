@@ -3,6 +3,7 @@
 // profile functions.
 #pragma once
 
+#include "host/vis/win/profile_file.h"
 #include "morsk/multiplexer.h"
 #include "morsk/slot_table.h"
 
@@ -27,12 +28,13 @@ public:
 class IniSettingsStore : public SettingsStore {
 public:
     IniSettingsStore(std::string path, std::string section)
-        : path_(std::move(path)), section_(std::move(section)) {}
+        : file_(std::move(path)), section_(std::move(section)) {}
     std::string ReadString(const std::string& key, const std::string& fallback) override;
     void WriteString(const std::string& key, const std::string& value) override;
 
 private:
-    std::string path_, section_;
+    jk::vis::ProfileFile file_;
+    std::string section_;
 };
 
 } // namespace morsk

@@ -1,5 +1,7 @@
 #include "sabrith/win/win_settings.h"
 
+#include "host/vis/win/profile_file.h"
+
 #include <windows.h>
 
 namespace sabrith {
@@ -69,31 +71,24 @@ void WinRegistry::setString(const std::string& section, const std::string& name,
 
 int32_t WinProfile::getInt(const std::string& file, const std::string& section,
                            const std::string& key, int32_t fallback) {
-    return int32_t(GetPrivateProfileIntA(section.c_str(), key.c_str(), fallback, file.c_str()));
+    return jk::vis::ProfileFile(file).readInt(section.c_str(), key.c_str(), fallback);
 }
 
 std::string WinProfile::getString(const std::string& file, const std::string& section,
                                   const std::string& key, const std::string& fallback,
                                   std::size_t capacity) {
-    if (capacity == 0) return "";
-    std::string buffer(capacity, '\0');
-    const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(),
-                                                  buffer.data(), DWORD(capacity), file.c_str());
-    buffer.resize(length);
-    return buffer;
+    return jk::vis::ProfileFile(file).readString(section.c_str(), key.c_str(), fallback.c_str(),
+                                                 capacity);
 }
 
+// The count of entries does not matter to the store, only whether any.
 std::size_t WinProfile::sectionEntries(const std::string& file, const std::string& section) {
-    char buffer[200];
-    const DWORD length =
-        GetPrivateProfileSectionA(section.c_str(), buffer, sizeof buffer, file.c_str());
-    // The count of entries does not matter to the store, only whether any.
-    return length > 0 ? 1 : 0;
+    return jk::vis::ProfileFile(file).hasEntries(section.c_str()) ? 1 : 0;
 }
 
 void WinProfile::writeString(const std::string& file, const std::string& section,
                              const std::string& key, const std::string& value) {
-    WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str());
+    jk::vis::ProfileFile(file).writeString(section.c_str(), key.c_str(), value.c_str());
 }
 
 } // namespace sabrith

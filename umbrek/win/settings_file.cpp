@@ -1,8 +1,7 @@
 #include "settings_file.h"
 
 #include "host/plugin_ini.h"
-
-#include <cstdio>
+#include "host/vis/win/profile_file.h"
 
 namespace umbrek {
 
@@ -14,11 +13,9 @@ std::string settingsFilePath(HINSTANCE plugin) {
 Settings readSettingsFile(const std::string& path, const char* section) {
     Settings settings;
     if (path.empty()) return settings;
-    for (const SettingKey& key : settingKeys) {
-        // The profile function hands back "-5" as the unsigned twin of -5.
-        settings.*key.field = static_cast<std::int32_t>(
-            GetPrivateProfileIntA(section, key.name, settings.*key.field, path.c_str()));
-    }
+    const jk::vis::ProfileFile file(path);
+    for (const SettingKey& key : settingKeys)
+        settings.*key.field = file.readInt(section, key.name, settings.*key.field);
     clampSettings(settings);
     return settings;
 }
@@ -26,11 +23,9 @@ Settings readSettingsFile(const std::string& path, const char* section) {
 void writeSettingsFile(const std::string& path, const char* section, const Settings& settings) {
     // Without a path the system would pick a file of its own.
     if (path.empty()) return;
-    for (const SettingKey& key : settingKeys) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(settings.*key.field));
-        WritePrivateProfileStringA(section, key.name, text, path.c_str());
-    }
+    const jk::vis::ProfileFile file(path);
+    for (const SettingKey& key : settingKeys)
+        file.writeInt(section, key.name, static_cast<int>(settings.*key.field));
 }
 
 } // namespace umbrek

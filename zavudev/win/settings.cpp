@@ -1,32 +1,20 @@
 #include "zavudev/win/settings.h"
 
 #include "host/plugin_ini.h"
-
-#include <cstdio>
-#include <string>
+#include "host/vis/win/profile_file.h"
 
 namespace zavudev {
 
-namespace {
-
-void writeInt(const char* section, const char* key, int value, const std::string& path) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    WritePrivateProfileStringA(section, key, text, path.c_str());
-}
-
-} // namespace
-
 void readWindowPlace(HINSTANCE library, const char* section, WindowPlace& place) {
-    std::string path = jkPluginIniPath(library);
-    place.x = int(GetPrivateProfileIntA(section, "screen_x", place.x, path.c_str()));
-    place.y = int(GetPrivateProfileIntA(section, "screen_y", place.y, path.c_str()));
+    const jk::vis::ProfileFile file(jkPluginIniPath(library));
+    place.x = file.readInt(section, "screen_x", place.x);
+    place.y = file.readInt(section, "screen_y", place.y);
 }
 
 void writeWindowPlace(HINSTANCE library, const char* section, const WindowPlace& place) {
-    std::string path = jkPluginIniPath(library);
-    writeInt(section, "screen_x", place.x, path);
-    writeInt(section, "screen_y", place.y, path);
+    const jk::vis::ProfileFile file(jkPluginIniPath(library));
+    file.writeInt(section, "screen_x", place.x);
+    file.writeInt(section, "screen_y", place.y);
 }
 
 } // namespace zavudev

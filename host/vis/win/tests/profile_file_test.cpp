@@ -1,0 +1,78 @@
+// The settings file on the system's profile functions: what the plug-ins'
+// shells rely on when they read their keys back (signs, cut texts, absent
+// keys) and write them (decimal text that reads back the same).
+#include "host/vis/win/profile_file.h"
+#include "tests/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace jk::vis {
+namespace {
+
+std::string fixture(const std::string& name) {
+    const std::string text = "[Module]\r\n"
+                             "Number=12\r\n"
+                             "Negative=-5\r\n"
+                             "Trailing=42abc\r\n"
+                             "Word=abc\r\n"
+                             "Empty=\r\n"
+                             "Name=bump.BMP\r\n"
+                             "[Bare]\r\n";
+    const std::string path = jk::test::tempPath(name);
+    jk::test::writeFile(path, text.data(), text.size());
+    return path;
+}
+
+TEST(ProfileFile, ReadsWholeNumbersWithTheirSign) {
+    const ProfileFile file(fixture("numbers.ini"));
+    const struct {
+        const char* key;
+        std::int32_t expected;
+    } cases[] = {{"Number", 12}, {"Negative", -5}, {"Trailing", 42},
+                 {"Word", 0},    {"Empty", -7},    {"Missing", -7}};
+    for (const auto& c : cases) EXPECT_EQ(file.readInt("Module", c.key, -7), c.expected) << c.key;
+    EXPECT_EQ(file.readInt("Other", "Number", 99), 99) << "a missing section";
+}
+
+TEST(ProfileFile, ReadsTextsCutToTheBuffer) {
+    const ProfileFile file(fixture("texts.ini"));
+    const struct {
+        const char* key;
+        const char* fallback;
+        std::size_t capacity;
+        const char* expected;
+    } cases[] = {
+        {"Name", "none", 260, "bump.BMP"}, {"Name", "none", 9, "bump.BMP"},
+        {"Name", "none", 5, "bump"},       {"Name", "none", 0, ""},
+        {"Empty", "none", 260, ""},        {"Missing", "fallback", 260, "fallback"},
+        {"Missing", "fallback", 4, "fal"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file.readString("Module", c.key, c.fallback, c.capacity), c.expected)
+            << c.key << " in " << c.capacity;
+}
+
+TEST(ProfileFile, TellsSectionsWithEntriesFromEmptyOrMissingOnes) {
+    const ProfileFile file(fixture("sections.ini"));
+    EXPECT_TRUE(file.hasEntries("Module"));
+    EXPECT_FALSE(file.hasEntries("Bare"));
+    EXPECT_FALSE(file.hasEntries("Missing"));
+}
+
+TEST(ProfileFile, WrittenNumbersAreDecimalTextThatReadsBack) {
+    const ProfileFile file(jk::test::tempPath("written.ini"));
+    const int values[] = {0, 50, -5, INT_MAX, INT_MIN};
+    for (int value : values) {
+        file.writeInt("Place", "screen_x", value);
+        EXPECT_EQ(file.readString("Place", "screen_x", "", 16), std::to_string(value));
+        EXPECT_EQ(file.readInt("Place", "screen_x", 1), value);
+    }
+    file.writeString("Place", "Name", "Quorl II");
+    EXPECT_EQ(file.readString("Place", "Name", "", 260), "Quorl II");
+}
+
+} // namespace
+} // namespace jk::vis
