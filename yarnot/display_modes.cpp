@@ -6,10 +6,10 @@
 
 namespace yarnot {
 
-std::vector<DisplayMode> KeepModes(std::span<const jkvis::OfferedMode> offered,
+std::vector<DisplayMode> KeepModes(std::span<const jk::vis::OfferedMode> offered,
                                    bool fourByThreeOnly) {
-    return jkvis::keepModes(offered, modeCapacity, [&](const jkvis::OfferedMode& m) {
-        return (m.pixelFormatFlags & jkvis::pixelFormatRgb) && m.mode.bitsPerPixel == 32 &&
+    return jk::vis::keepModes(offered, modeCapacity, [&](const jk::vis::OfferedMode& m) {
+        return (m.pixelFormatFlags & jk::vis::pixelFormatRgb) && m.mode.bitsPerPixel == 32 &&
                (!fourByThreeOnly || 4 * m.mode.height == 3 * m.mode.width);
     });
 }

@@ -11,13 +11,13 @@
 
 namespace yarnot {
 
-using jkvis::DisplayMode;
+using jk::vis::DisplayMode;
 
 enum { modeCapacity = 64 };
 
 // The 32-bit RGB modes among those offered, in their order, the first 64 of
 // them; with fourByThreeOnly, other shapes are skipped.
-std::vector<DisplayMode> KeepModes(std::span<const jkvis::OfferedMode> offered,
+std::vector<DisplayMode> KeepModes(std::span<const jk::vis::OfferedMode> offered,
                                    bool fourByThreeOnly);
 
 // The smallest mode (by width, then height, then depth) at least as wide as

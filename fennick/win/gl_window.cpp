@@ -16,10 +16,10 @@ namespace fennick {
 namespace {
 
 WinGlLoader loader;
-jkvis::WindowClass glClass;
+jk::vis::WindowClass glClass;
 // Opened when the window is ready; the stop's own destroy, like a failed
 // creation, posts no quit that would end the next run.
-jkvis::CloseRule closeRule;
+jk::vis::CloseRule closeRule;
 // The window styles: a pop-up for full screen; an application window with a
 // caption, frame and buttons otherwise.
 constexpr DWORD fullScreenStyle = 0x80000080;
@@ -116,7 +116,7 @@ int startGlWindow(VisModule* module) {
 
     bool fullScreen = plugin.settings.FullScreen == 1;
     const Resolution& mode = resolutionAt(fullScreenResAtUse(plugin.settings));
-    if (fullScreen) jkvis::switchDisplaySize(mode.width, mode.height);
+    if (fullScreen) jk::vis::switchDisplaySize(mode.width, mode.height);
 
     HWND window = fullScreen
                       ? glClass.createWindow(0, module->displayName, fullScreenStyle, 0, 0,
@@ -129,7 +129,7 @@ int startGlWindow(VisModule* module) {
         releaseContext();
         plugin.glWindow = nullptr;
         glClass.unregister();
-        if (fullScreen) jkvis::restoreDisplaySettings();
+        if (fullScreen) jk::vis::restoreDisplaySettings();
         MessageBoxA(module->hostWindow, "Error creating window", "blah", MB_OK);
         return 1;
     }
@@ -137,7 +137,7 @@ int startGlWindow(VisModule* module) {
     if (fullScreen) {
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, 0);
     } else {
-        const SIZE outer = jkvis::outerSizeForClient(window, 640, 480);
+        const SIZE outer = jk::vis::outerSizeForClient(window, 640, 480);
         SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER);
     }
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(module));
@@ -166,7 +166,7 @@ void stopGlWindow(VisModule*) {
     plugin.windowReady = 0;
     HWND window = plugin.glWindow;
     releaseContext();
-    if (plugin.settings.FullScreen == 1) jkvis::restoreDisplaySettings();
+    if (plugin.settings.FullScreen == 1) jk::vis::restoreDisplaySettings();
     closeRule.teardownBegins();
     DestroyWindow(window);
     plugin.glWindow = nullptr;

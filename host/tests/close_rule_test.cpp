@@ -12,7 +12,7 @@ namespace {
 // o: the window opened, t: our teardown begins, d: a destroy message.
 // The result has one letter per destroy: q when it posts the quit, - when not.
 std::string destroysOf(const std::string& events) {
-    jkvis::CloseRule rule;
+    jk::vis::CloseRule rule;
     std::string quits;
     for (char e : events) {
         if (e == 'o') rule.windowOpened();

@@ -6,7 +6,7 @@
 // model kept apart from Win32 follows the same rule.
 #pragma once
 
-namespace jkvis {
+namespace jk::vis {
 
 class CloseRule {
 public:
@@ -26,4 +26,4 @@ private:
     bool open_ = false;
 };
 
-} // namespace jkvis
+} // namespace jk::vis

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace jkvis {
+namespace jk::vis {
 
 struct DisplayMode {
     int width = 0;
@@ -40,4 +40,4 @@ std::vector<DisplayMode> keepModes(std::span<const OfferedMode> offered, std::si
     return kept;
 }
 
-} // namespace jkvis
+} // namespace jk::vis

@@ -185,7 +185,7 @@ private:
     bool windowExists_ = false; // ... and is not destroyed yet
     bool running_ = false;
     bool closed_ = false; // close() ran: the settings are written once
-    jkvis::CloseRule closeRule_;
+    jk::vis::CloseRule closeRule_;
 };
 
 } // namespace sabrith

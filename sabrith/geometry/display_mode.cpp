@@ -28,7 +28,7 @@ void switchMode(ModeState& state, int requested, const DisplayMode& resolution,
 
 DisplayModeList filterDisplayModes(std::span<const OfferedMode> offered, DisplayMode& setting) {
     DisplayModeList list;
-    list.rows = jkvis::keepModes(offered, maxDisplayModes, [](const OfferedMode& m) {
+    list.rows = jk::vis::keepModes(offered, maxDisplayModes, [](const OfferedMode& m) {
         return m.pixelFormatFlags == pixelFormatRgb;
     });
     list.found = displayModeRow(list, setting) >= 0;

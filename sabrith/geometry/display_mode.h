@@ -12,9 +12,9 @@
 
 namespace sabrith {
 
-using jkvis::DisplayMode;
-using jkvis::OfferedMode;
-using jkvis::pixelFormatRgb;
+using jk::vis::DisplayMode;
+using jk::vis::OfferedMode;
+using jk::vis::pixelFormatRgb;
 
 constexpr int windowMode = 0;
 constexpr int fullScreenMode = 1;

@@ -5,7 +5,7 @@
 namespace sabrith {
 
 uint32_t* DibSectionPixels::allocate(int width, int height) {
-    if (section_.create({.width = width, .height = height}, false) != jkvis::DibFailure::none) {
+    if (section_.create({.width = width, .height = height}, false) != jk::vis::DibFailure::none) {
         section_.release();
         return nullptr;
     }

@@ -18,7 +18,7 @@ public:
 private:
     // No context of its own: drawing selects the bitmap into one for the
     // moment, and a bitmap can stand in one context at a time.
-    jkvis::DibSection section_;
+    jk::vis::DibSection section_;
 };
 
 } // namespace sabrith

@@ -67,14 +67,14 @@ std::vector<OfferedMode> WinPlatform::offeredDisplayModes() {
     std::vector<OfferedMode> modes;
     IDirectDraw* directDraw = nullptr;
     if (FAILED(directDrawLoader_.create(&directDraw))) return modes;
-    jkvis::enumerateDisplayModes(directDraw, modes);
+    jk::vis::enumerateDisplayModes(directDraw, modes);
     directDraw->Release();
     return modes;
 }
 
 bool WinPlatform::enterFullScreen(int width, int height, int bitsPerPixel) {
     if (FAILED(directDrawLoader_.create(&directDraw_))) return false;
-    if (FAILED(jkvis::takeDisplay(directDraw_, window_, {width, height, bitsPerPixel})))
+    if (FAILED(jk::vis::takeDisplay(directDraw_, window_, {width, height, bitsPerPixel})))
         return false;
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
@@ -217,11 +217,11 @@ void WinPlatform::present(const DibImage& picture, int width, int height, bool f
     if (!picture.valid()) return;
     const int w = std::min(width, picture.width());
     const int h = std::min(height, picture.height());
-    const jkvis::PixelFrame frame{.pixels = picture.pixels(),
-                                  .width = picture.width(),
-                                  .height = picture.height(),
-                                  .pitch = picture.width()};
-    auto copy = [&](HDC dc) { jkvis::drawFrame(dc, frame, w, h); };
+    const jk::vis::PixelFrame frame{.pixels = picture.pixels(),
+                                    .width = picture.width(),
+                                    .height = picture.height(),
+                                    .pitch = picture.width()};
+    auto copy = [&](HDC dc) { jk::vis::drawFrame(dc, frame, w, h); };
     if (fullScreen) {
         HDC dc = nullptr;
         if (!primary_ || FAILED(primary_->GetDC(&dc))) return;
@@ -229,7 +229,7 @@ void WinPlatform::present(const DibImage& picture, int width, int height, bool f
         primary_->ReleaseDC(dc);
         return;
     }
-    jkvis::drawOnWindow(window_, copy);
+    jk::vis::drawOnWindow(window_, copy);
 }
 
 Size WinPlatform::screenSize() {

@@ -97,13 +97,13 @@ private:
     WindowModel* model_ = nullptr;
     SheetThread* sheet_ = nullptr;
     HWND window_ = nullptr;
-    jkvis::WindowClass windowClass_;
+    jk::vis::WindowClass windowClass_;
     bool trayAdded_ = false;
     HWND about_ = nullptr;
     std::vector<HHOOK> hooks_;
     // The candidates' handles as last looked up, read by the hook.
     std::atomic<HWND> candidates_[dockCandidateCount]{};
-    jkvis::DirectDrawLoader directDrawLoader_;
+    jk::vis::DirectDrawLoader directDrawLoader_;
     double msPerCount_ = 0; // the performance counter's period
     IDirectDraw* directDraw_ = nullptr;
     IDirectDrawSurface* primary_ = nullptr;

@@ -15,8 +15,8 @@ constexpr int clientWidth = 288, clientHeight = 256;
 struct KeyWindow {
     HWND window = nullptr;
     HWND host = nullptr;
-    jkvis::WindowClass windowClass;
-    jkvis::CloseRule closeRule;
+    jk::vis::WindowClass windowClass;
+    jk::vis::CloseRule closeRule;
 };
 KeyWindow keys;
 
@@ -70,7 +70,7 @@ HWND openKeyWindow(HINSTANCE plugin, HWND host, const char* title) {
     }
     keys.closeRule.windowOpened();
     // Client area 288 x 256, at the corner.
-    const SIZE outer = jkvis::outerSizeForClient(keys.window, clientWidth, clientHeight);
+    const SIZE outer = jk::vis::outerSizeForClient(keys.window, clientWidth, clientHeight);
     MoveWindow(keys.window, 0, 0, outer.cx, outer.cy, TRUE);
     ShowWindow(keys.window, SW_SHOW);
     return keys.window;

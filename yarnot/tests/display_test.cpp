@@ -12,8 +12,8 @@ const std::vector<DisplayMode> desktopModes = {{1024, 768, 32}, {320, 200, 32}, 
                                                {640, 400, 32},  {768, 576, 32}, {800, 600, 32}};
 
 std::vector<DisplayMode> offered(bool fourByThree, const std::vector<DisplayMode>& modes) {
-    std::vector<jkvis::OfferedMode> offers;
-    for (const DisplayMode& m : modes) offers.push_back({m, jkvis::pixelFormatRgb});
+    std::vector<jk::vis::OfferedMode> offers;
+    for (const DisplayMode& m : modes) offers.push_back({m, jk::vis::pixelFormatRgb});
     return KeepModes(offers, fourByThree);
 }
 
@@ -64,11 +64,11 @@ TEST(DisplayModes, FourByThreeOnlyAndAtMost64) {
 }
 
 TEST(DisplayModes, OnlyThirtyTwoBitRgbModesAreKept) {
-    const jkvis::OfferedMode offers[] = {
-        {{640, 480, 8}, jkvis::pixelFormatRgb | 0x20}, // palette-indexed
-        {{640, 480, 16}, jkvis::pixelFormatRgb},          {{640, 480, 32}, 0x20},
-        {{800, 600, 32}, jkvis::pixelFormatRgb | 0x1000}, // RGB with other flags
-        {{1024, 768, 32}, jkvis::pixelFormatRgb},
+    const jk::vis::OfferedMode offers[] = {
+        {{640, 480, 8}, jk::vis::pixelFormatRgb | 0x20}, // palette-indexed
+        {{640, 480, 16}, jk::vis::pixelFormatRgb},          {{640, 480, 32}, 0x20},
+        {{800, 600, 32}, jk::vis::pixelFormatRgb | 0x1000}, // RGB with other flags
+        {{1024, 768, 32}, jk::vis::pixelFormatRgb},
     };
     EXPECT_EQ(KeepModes(offers, false),
               (std::vector<DisplayMode>{{800, 600, 32}, {1024, 768, 32}}));

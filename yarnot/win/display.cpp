@@ -83,7 +83,7 @@ bool Display::Start(VisModule* module, Settings* settings) {
     SetWindowLongPtrA(window_, GWLP_USERDATA, LONG_PTR(this));
     closeRule_.windowOpened();
     if (!fullScreen_) {
-        const SIZE outer = jkvis::outerSizeForClient(window_, w, h);
+        const SIZE outer = jk::vis::outerSizeForClient(window_, w, h);
         SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -94,10 +94,10 @@ bool Display::Start(VisModule* module, Settings* settings) {
 
 bool Display::startWindowed() {
     switch (picture_.create({.width = settings_->width, .height = settings_->height}, true)) {
-    case jkvis::DibFailure::none: return true;
-    case jkvis::DibFailure::context: return fail("Error creating Device Context!");
-    case jkvis::DibFailure::section: return fail("Error creating DIB Section!");
-    case jkvis::DibFailure::selection:
+    case jk::vis::DibFailure::none: return true;
+    case jk::vis::DibFailure::context: return fail("Error creating Device Context!");
+    case jk::vis::DibFailure::section: return fail("Error creating DIB Section!");
+    case jk::vis::DibFailure::selection:
         return fail("Error selecting DIB Section\ninto Device Context!");
     }
     return false;
@@ -106,8 +106,8 @@ bool Display::startWindowed() {
 bool Display::startFullScreen() {
     HRESULT r = directDrawLoader_.create(&directDraw_);
     if (FAILED(r)) return failDirectDraw(r);
-    std::vector<jkvis::OfferedMode> offered;
-    if (FAILED(jkvis::enumerateDisplayModes(directDraw_, offered)))
+    std::vector<jk::vis::OfferedMode> offered;
+    if (FAILED(jk::vis::enumerateDisplayModes(directDraw_, offered)))
         return fail("Couldn't Enumerate Display Modes!");
     const std::vector<DisplayMode> modes = KeepModes(offered, settings_->flags & flagFourByThree);
     if (modes.empty()) return fail("No 32 bit video modes available!");
@@ -116,7 +116,7 @@ bool Display::startFullScreen() {
     if (!mode) return fail(NoModeMessage(w, h).c_str());
     mode_ = *mode;
 
-    r = jkvis::takeDisplay(directDraw_, window_, mode_);
+    r = jk::vis::takeDisplay(directDraw_, window_, mode_);
     if (FAILED(r)) return failDirectDraw(r);
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;

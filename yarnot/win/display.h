@@ -50,15 +50,15 @@ private:
 
     VisModule* module_ = nullptr;
     Settings* settings_ = nullptr;
-    jkvis::WindowClass windowClass_;
-    jkvis::CloseRule closeRule_;
+    jk::vis::WindowClass windowClass_;
+    jk::vis::CloseRule closeRule_;
     HWND window_ = nullptr;
     bool fullScreen_ = false;
     bool active_ = true;
     // Windowed.
-    jkvis::DibSection picture_;
+    jk::vis::DibSection picture_;
     // Full screen.
-    jkvis::DirectDrawLoader directDrawLoader_;
+    jk::vis::DirectDrawLoader directDrawLoader_;
     IDirectDraw* directDraw_ = nullptr;
     IDirectDrawSurface *primary_ = nullptr, *back_ = nullptr, *systemMemory_ = nullptr;
     IDirectDrawSurface* locked_ = nullptr;

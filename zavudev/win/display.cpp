@@ -73,20 +73,20 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // Grows the window so that its client area is exactly the picture's size.
 void fitClientArea(HWND window) {
-    const SIZE outer = jkvis::outerSizeForClient(window, pictureWidth, pictureHeight);
+    const SIZE outer = jk::vis::outerSizeForClient(window, pictureWidth, pictureHeight);
     SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool makePicture(Display& d) {
     fillGreyRamp(d.colours);
-    const jkvis::DibFormat format{.width = pictureWidth,
-                                  .height = pictureHeight,
-                                  .bitsPerPixel = 8,
-                                  .topDown = false,
-                                  .colours = reinterpret_cast<const RGBQUAD*>(d.colours),
-                                  .colourCount = 256};
-    if (d.picture.create(format, true) != jkvis::DibFailure::none) return false;
+    const jk::vis::DibFormat format{.width = pictureWidth,
+                                    .height = pictureHeight,
+                                    .bitsPerPixel = 8,
+                                    .topDown = false,
+                                    .colours = reinterpret_cast<const RGBQUAD*>(d.colours),
+                                    .colourCount = 256};
+    if (d.picture.create(format, true) != jk::vis::DibFailure::none) return false;
     d.pixels = static_cast<uint8_t*>(d.picture.pixels());
     return true;
 }

@@ -17,9 +17,9 @@ namespace zavudev {
 
 struct Display {
     HWND window = nullptr; // null once destroyed, by us or by the user
-    jkvis::WindowClass windowClass;
-    jkvis::CloseRule closeRule;
-    jkvis::DibSection picture;
+    jk::vis::WindowClass windowClass;
+    jk::vis::CloseRule closeRule;
+    jk::vis::DibSection picture;
     uint8_t* pixels = nullptr;
     ColourTable colours;
     WindowPlace place;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace jkvis {
+namespace jk::vis {
 
 namespace {
 
@@ -103,4 +103,4 @@ void stretchFrame(HDC target, const PixelFrame& frame, int x, int y, int width, 
                   reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
 }
 
-} // namespace jkvis
+} // namespace jk::vis

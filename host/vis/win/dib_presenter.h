@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace jkvis {
+namespace jk::vis {
 
 struct DibFormat {
     int width = 0;
@@ -80,4 +80,4 @@ bool drawOnWindow(HWND window, Draw draw) {
     return true;
 }
 
-} // namespace jkvis
+} // namespace jk::vis

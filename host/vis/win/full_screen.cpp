@@ -2,7 +2,7 @@
 
 #include <ddraw.h>
 
-namespace jkvis {
+namespace jk::vis {
 
 namespace {
 
@@ -57,4 +57,4 @@ void restoreDisplaySettings() {
     ChangeDisplaySettingsA(nullptr, 0);
 }
 
-} // namespace jkvis
+} // namespace jk::vis

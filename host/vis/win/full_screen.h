@@ -13,7 +13,7 @@
 
 struct IDirectDraw;
 
-namespace jkvis {
+namespace jk::vis {
 
 class DirectDrawLoader {
 public:
@@ -43,4 +43,4 @@ void switchDisplaySize(int width, int height);
 // Back to the registry's mode.
 void restoreDisplaySettings();
 
-} // namespace jkvis
+} // namespace jk::vis

@@ -1,6 +1,6 @@
 #include "host/vis/win/window_class.h"
 
-namespace jkvis {
+namespace jk::vis {
 
 bool WindowClass::registerClass(const WindowClassSpec& spec) {
     WNDCLASSA wc{};
@@ -38,4 +38,4 @@ SIZE outerSizeForClient(HWND window, int width, int height) {
             height + (outer.bottom - outer.top) - client.bottom};
 }
 
-} // namespace jkvis
+} // namespace jk::vis

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace jkvis {
+namespace jk::vis {
 
 struct WindowClassSpec {
     const char* name = nullptr;
@@ -40,4 +40,4 @@ private:
 // present frame, which depends on the styles and the desktop's theme.
 SIZE outerSizeForClient(HWND window, int width, int height);
 
-} // namespace jkvis
+} // namespace jk::vis

@@ -53,12 +53,12 @@ void draw(HDC dc) {
                            {at.x + w, at.y, client.right, at.y + h}};
     for (const RECT& r : bands)
         if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
-    const jkvis::PixelFrame frame{.pixels = p.pixels,
-                                  .width = p.width,
-                                  .height = p.height,
-                                  .pitch = p.pitch,
-                                  .bitsPerPixel = 16};
-    jkvis::stretchFrame(dc, frame, at.x, at.y, w, h);
+    const jk::vis::PixelFrame frame{.pixels = p.pixels,
+                                    .width = p.width,
+                                    .height = p.height,
+                                    .pitch = p.pitch,
+                                    .bitsPerPixel = 16};
+    jk::vis::stretchFrame(dc, frame, at.x, at.y, w, h);
 }
 
 LRESULT CALLBACK popUpProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -138,7 +138,7 @@ bool presenterOpen(FxWindow owner, const Picture& front) {
 }
 
 void presenterShow() {
-    jkvis::drawOnWindow(popUp.window, draw);
+    jk::vis::drawOnWindow(popUp.window, draw);
 }
 
 void presenterClose() {
