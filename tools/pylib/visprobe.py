@@ -12,6 +12,8 @@ import struct
 from jktest import BIN_DIR, DIST_DIR, TempDirTest, run_windows
 
 PROBE = os.path.join(BIN_DIR, "vis_probe.dll")
+# The mouse-move message, as the probe logs it.
+WM_MOUSEMOVE = 0x0200
 
 
 def win_path(path):
@@ -72,7 +74,11 @@ class ProbeFolder:
         return [e for e in self.log(name) if e["op"] in ops]
 
     def ops(self, name):
-        return [e["op"] for e in self.log(name)]
+        """The probe's calls and the messages it logged, without pointer
+        moves: a window that opens under the cursor gets one from the
+        display, wherever an earlier test left the pointer."""
+        return [e["op"] for e in self.log(name)
+                if not (e["op"] == "mouse" and e.get("message") == WM_MOUSEMOVE)]
 
 
 def write_mux_ini(path, *children):
