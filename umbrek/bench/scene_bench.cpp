@@ -3,12 +3,14 @@
 // effects held still, and the scene's start-up from the archive in memory.
 #include "umbrek/fixtures/noise_row.h"
 #include "umbrek/fixtures/scene_archive.h"
+#include "umbrek/glide/span_avx2.h"
 #include "umbrek/scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,9 +46,12 @@ constexpr Mix mixes[] = {
     {"one of each", {0, 1, 3, 5, 0, 1}},
 };
 
+// range(1) = 0 draws with the SSE2 spans only, as the Windows builds do;
+// 1 lets the board take its sixteen-wide spans where the processor has them.
 void sceneFrame(benchmark::State& state) {
     const Mix& mix = mixes[state.range(0)];
-    state.SetLabel(mix.name);
+    state.SetLabel(std::string(mix.name) + (state.range(1) ? "" : ", SSE2 spans"));
+    glide::allowWide16(state.range(1) != 0);
     if (startScene(sceneStart()) != 0) {
         state.SkipWithError("the scene did not start");
         return;
@@ -60,13 +65,18 @@ void sceneFrame(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     stopScene();
+    glide::allowWide16(true);
 }
-BENCHMARK(sceneFrame)->DenseRange(0, int(std::size(mixes)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(sceneFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(mixes)) - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 // The scene as the plug-in starts it with the default settings (three
 // effects, fading in and out and changing as they run out), seed 1, under
 // the same loud noise.
 void sceneFrameDefaults(benchmark::State& state) {
+    state.SetLabel(state.range(0) ? "" : "SSE2 spans");
+    glide::allowWide16(state.range(0) != 0);
     SceneStart start = sceneStart();
     start.settings = Settings{};
     if (startScene(start) != 0) {
@@ -78,8 +88,9 @@ void sceneFrameDefaults(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     stopScene();
+    glide::allowWide16(true);
 }
-BENCHMARK(sceneFrameDefaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(sceneFrameDefaults)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Start-up from the archive in memory: engine, board, models, textures,
 // flares, overlay and slots. The stop is not timed.
