@@ -80,6 +80,14 @@ if(JK_BENCHMARKS AND NOT WIN32)
     find_package(benchmark REQUIRED)
 endif()
 
+# Test programs (jk_test, jk_fuzzer, jk_benchmark, TEST_ONLY plug-ins) carry
+# the target property JK_TEST_BUILD: a library with test hooks links its test
+# build into them and its shipped build into everything else, the
+# deliverables first (see umbrek/glide).
+function(jk_mark_test_build name)
+    set_target_properties(${name} PROPERTIES JK_TEST_BUILD ON)
+endfunction()
+
 # jk_library(name SOURCES ... [LIBS ...]): a static library of portable code.
 function(jk_library name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
@@ -104,6 +112,7 @@ function(jk_test name)
         target_link_libraries(${name} PRIVATE jk_options GTest::gtest_main ${A_LIBS})
     endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    jk_mark_test_build(${name})
     if(WIN32)
         target_link_options(${name} PRIVATE -mconsole)
     endif()
@@ -150,8 +159,9 @@ function(jk_script_test name)
     endif()
 endfunction()
 
-# jk_plugin(name SOURCES ... [LIBS ...] [DEF file]): a deliverable plug-in DLL,
-# written to dist/ without a "lib" prefix. Win32 only.
+# jk_plugin(name SOURCES ... [LIBS ...] [TEST_ONLY]): a deliverable plug-in
+# DLL, written to dist/ without a "lib" prefix; a TEST_ONLY one, made for the
+# tests, goes to bin/ instead. Win32 only.
 function(jk_plugin name)
     cmake_parse_arguments(A "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} MODULE ${A_SOURCES})
@@ -159,6 +169,7 @@ function(jk_plugin name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     if(A_TEST_ONLY)
         set(out "${JK_BIN_DIR}")
+        jk_mark_test_build(${name})
     else()
         set(out "${JK_DIST_DIR}")
         add_dependencies(jk_deliverables ${name})
@@ -175,6 +186,7 @@ function(jk_benchmark name)
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE jk_options benchmark::benchmark ${A_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    jk_mark_test_build(${name})
 endfunction()
 
 # jk_program(name SOURCES ... [LIBS ...] [DELIVERABLE] [GUI]): a Windows program;
@@ -214,6 +226,7 @@ function(jk_fuzzer name)
     target_link_libraries(${name} PRIVATE jk_options ${A_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    jk_mark_test_build(${name})
     add_dependencies(jk_fuzzers ${name})
     if(A_SEED_SOURCES)
         set(A_CORPUS "${CMAKE_BINARY_DIR}/fuzz-seeds/${name}")

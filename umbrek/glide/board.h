@@ -1,9 +1,10 @@
 // The one software board behind the C interface: its buffers, texture memory,
-// rendering state and the test options. Internal to the layer.
+// rendering state and, in its test build, the test options and the trace.
+// Internal to the layer.
 #pragma once
 
+#include "umbrek/glide/board_options.h"
 #include "umbrek/glide/glide.h"
-#include "umbrek/glide/glide_test.h"
 
 #include <cstdint>
 #include <string>
@@ -57,7 +58,12 @@ struct LfbLock {
 };
 
 struct Board {
+#if UMBREK_GLIDE_TEST_HOOKS
     Options options;
+    std::vector<std::string> trace;
+    // Calls made in this process, for the options that fail only the first N.
+    uint32_t queriesMade = 0, opensMade = 0;
+#endif
     bool initialised = false;
     bool open = false;
     int width = 0, height = 0, pitch = 0;
@@ -71,9 +77,6 @@ struct Board {
     RenderState state;
     LfbLock locks[2];
     Counters counters;
-    std::vector<std::string> trace;
-    // Calls made in this process, for the options that fail only the first N.
-    uint32_t queriesMade = 0, opensMade = 0;
 };
 
 Board& board();
@@ -84,6 +87,7 @@ inline bool ready() {
     return b.initialised && b.open;
 }
 
+#if UMBREK_GLIDE_TEST_HOOKS
 void traceLine(std::string line);
 inline void traceArg(std::string& s, long long v) {
     s += std::to_string(v);
@@ -121,6 +125,17 @@ void trace(const char* name, const Args&... args) {
     s += ')';
     traceLine(std::move(s));
 }
+
+// Whether this call is one the options make fail: `option` as in Options,
+// `made` the calls made so far.
+bool failsByOption(int32_t option, uint32_t& made);
+// Takes the options of JK_GLIDE_OPTIONS, when it is set, into the board's.
+void readEnvironmentOptions();
+#else
+// The shipped board records no calls.
+template <typename... Args>
+void trace(const char*, const Args&...) {}
+#endif
 
 // Drops any lock and the screen's buffers; the window is closed by the caller.
 void releaseScreen();

@@ -1,8 +1,16 @@
-// Test options of the software board (not part of the board's interface):
-// failures to provoke, sizes to vary, access to the buffers, counters and a
-// trace of the calls. Inside a DLL the same options come from the environment
-// variable JK_GLIDE_OPTIONS, read at each grGlideInit.
+// The software board's test interface: failures to provoke, sizes to vary,
+// access to the buffers, counters and a trace of the calls. It exists only in
+// the board's test build, which the tree's tests, fuzz targets and benchmarks
+// and the plug-in's test build link (umbrek/glide/CMakeLists.txt); there the
+// options also come from the environment variable JK_GLIDE_OPTIONS, read at
+// each grGlideInit.
 #pragma once
+
+#if !UMBREK_GLIDE_TEST_HOOKS
+#error "the board's test interface is only in its test build: link it from a test program"
+#endif
+
+#include "umbrek/glide/board_options.h"
 
 #include <cstdint>
 #include <string>
@@ -10,30 +18,6 @@
 
 namespace umbrek::glide {
 
-struct Options {
-    // Failing calls: -1 fails every call, N > 0 only the first N of the process.
-    int32_t noBoard = 0;  // grSstQueryHardware
-    int32_t noWindow = 0; // grSstWinOpen
-    bool no8888 = false;  // grLfbLock refuses write mode 5
-    uint32_t textureMemory = 4u << 20;
-    uint32_t pitch = 1024; // pixels per row of the colour and depth buffers
-    bool trace = false;
-    // Triangles through the reference spans, one whole fragment after the
-    // other: what the board's staged spans are held against.
-    bool generalSpans = false;
-};
-
-struct Counters {
-    uint64_t triangles = 0; // drawn (not skipped)
-    uint64_t lines = 0;
-    uint64_t pixels = 0; // fragments that passed every test and were written
-    uint64_t textureDownloads = 0;
-    uint64_t tableDownloads = 0;
-    uint64_t swaps = 0;
-};
-
-// The options now in force; set them before grGlideInit / grSstWinOpen.
-Options& options();
 // Reads a JK_GLIDE_OPTIONS list into `into`; unknown or malformed words are
 // appended to `errors` (one per line) and ignored.
 void parseOptions(const char* text, Options& into, std::string& errors);

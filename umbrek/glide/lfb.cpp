@@ -98,7 +98,7 @@ FxBool grLfbLock(GrLock_t type, GrBuffer_t buffer, GrLfbWriteMode_t mode, GrOrig
     if (!ready() || !info || type != GR_LFB_WRITE_ONLY || !validBuffer(buffer) ||
         origin != GR_ORIGIN_UPPER_LEFT || b.locks[buffer].locked)
         return FXFALSE;
-    if (mode != GR_LFBWRITEMODE_565 && (mode != GR_LFBWRITEMODE_8888 || b.options.no8888))
+    if (mode != GR_LFBWRITEMODE_565 && (mode != GR_LFBWRITEMODE_8888 || options().no8888))
         return FXFALSE;
     LfbLock& lock = b.locks[buffer];
     const std::vector<uint16_t>& pixels = b.colour[buffer];

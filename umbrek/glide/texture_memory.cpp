@@ -31,7 +31,7 @@ FxU32 grTexMinAddress(GrChipID_t tmu) {
 
 FxU32 grTexMaxAddress(GrChipID_t tmu) {
     trace("grTexMaxAddress", tmu);
-    return board().initialised ? board().options.textureMemory : 0;
+    return board().initialised ? options().textureMemory : 0;
 }
 
 FxU32 grTexTextureMemRequired(FxU32 levels, GrTexInfo* info) {

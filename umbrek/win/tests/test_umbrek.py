@@ -15,6 +15,9 @@ NAME = "Zephrin Lite Jukora Plugin - Umbrek team, free to share"
 DEFAULTS = {"EffectTime": "600", "EffectFade": "200", "NumEffects": "3", "MotionBlur": "70",
             "RenderDevice": "0", "RenderHAL": "0", "RunInWindow": "0"}
 FIXTURES = os.path.join(BIN_DIR, "umbrek_fixtures.exe")
+# The plug-in built on the board's test build: only this one reads
+# JK_GLIDE_OPTIONS, which makes the board fail.
+TEST_BUILD = os.path.join(BIN_DIR, "tests", "umbrek.dll")
 TESTHOST = os.path.join(BIN_DIR, "testhost.exe")
 DIALOG = "Zephrin Lite Settings"
 TGA_SIZE = 18 + 640 * 480 * 3
@@ -35,6 +38,12 @@ class UmbrekTest(ProbeTest):
         super().setUp()
         self.dll = self.copy_deliverable("umbrek.dll")
         self.ini = os.path.join(self.tmp, "zephrin.ini")
+
+    def test_build(self):
+        """A copy of the plug-in's test build beside the deliverable's copy."""
+        path = os.path.join(self.tmp, "umbrek_test_build.dll")
+        shutil.copy(TEST_BUILD, path)
+        return path
 
     def archive(self, variant=None, folder=None):
         """Writes zephrin.dat (or one of its damaged variants) into the folder."""
@@ -181,7 +190,8 @@ class UmbrekTest(ProbeTest):
                     self.archive(variant or None)
                 data, out = self.host("--frames", "5", "--restarts", "1", "--do",
                                       "wait %s; dump; click 1; wait %s; dump; click 1"
-                                      % (caption, caption), env=env)
+                                      % (caption, caption), env=env,
+                                      dll=self.test_build() if env else None)
                 boxes = dumps(out)
                 self.assertEqual(len(boxes), 2, out)
                 for box in boxes:
@@ -198,7 +208,8 @@ class UmbrekTest(ProbeTest):
         for options, env, caption, text in cases:
             with self.subTest(options=options, env=env):
                 data, out = self.host("--frames", "5", "--restarts", "1", *options, "--do",
-                                      "wait %s; dump; click 1" % caption, env=env)
+                                      "wait %s; dump; click 1" % caption, env=env,
+                                      dll=self.test_build() if env else None)
                 [box] = dumps(out)
                 self.assertIn(text, box_text(box))
                 self.assertEqual(data["startResult"], 1)
