@@ -3,7 +3,6 @@
 #include "common/bmp_header.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 namespace fennick {
@@ -19,8 +18,7 @@ bool readExactly(ByteSource& source, std::uint64_t count, std::vector<std::uint8
         std::size_t want = std::size_t(std::min<std::uint64_t>(chunk, count - out.size()));
         std::size_t at = out.size();
         out.resize(at + want);
-        std::size_t got = source.read(out.data() + at, want);
-        if (got < want) return false;
+        if (!source.read(out.data() + at, want)) return false;
     }
     return true;
 }
@@ -35,20 +33,9 @@ std::uint64_t rgbStride(int width) {
 
 } // namespace
 
-std::size_t MemorySource::read(void* into, std::size_t count) {
-    std::size_t n = std::min(count, size_ - pos_);
-    if (n) std::memcpy(into, data_ + pos_, n);
-    pos_ += n;
-    return n;
-}
-
-std::size_t FileSource::read(void* into, std::size_t count) {
-    return file_ ? std::fread(into, 1, count, file_) : 0;
-}
-
 std::optional<BmpImage> readBmp(ByteSource& source) {
     std::uint8_t fileHeader[jk::bmpFileHeaderSize];
-    if (source.read(fileHeader, sizeof fileHeader) != sizeof fileHeader) return std::nullopt;
+    if (!source.read(fileHeader, sizeof fileHeader)) return std::nullopt;
     const jk::BmpHeader file = jk::parseBmpHeader(fileHeader, std::span<const std::uint8_t>());
     if (!file.signature) return std::nullopt;
     std::uint32_t offset = file.pixelOffset;

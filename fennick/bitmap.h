@@ -5,47 +5,18 @@
 // malformed file gives nothing, and texturing stays off.
 #pragma once
 
+#include "common/byte_source.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 namespace fennick {
 
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Up to count bytes; fewer only at the end of the data.
-    virtual std::size_t read(void* into, std::size_t count) = 0;
-};
-
-class MemorySource : public ByteSource {
-public:
-    MemorySource(const void* data, std::size_t size)
-        : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
-    std::size_t read(void* into, std::size_t count) override;
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
-
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(const char* path) : file_(std::fopen(path, "rb")) {}
-    ~FileSource() override {
-        if (file_) std::fclose(file_);
-    }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-    bool isOpen() const { return file_ != nullptr; }
-    std::size_t read(void* into, std::size_t count) override;
-
-private:
-    std::FILE* file_;
-};
+using jk::ByteSource;
+using jk::FileSource;
+using jk::MemorySource;
 
 // Larger images than any texture the plug-in draws are refused.
 constexpr int bmpMaxSide = 4096;

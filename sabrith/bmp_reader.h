@@ -3,12 +3,16 @@
 // Everything else (16 and 32 bits, bit fields, RLE4) is refused.
 #pragma once
 
-#include "sabrith/byte_source.h"
+#include "common/byte_source.h"
 #include "sabrith/dib_image.h"
 
 #include <string>
 
 namespace sabrith {
+
+using jk::ByteSource;
+using jk::FileSource;
+using jk::MemorySource;
 
 // Limits that keep a hostile header from asking for gigabytes.
 constexpr int maxBmpSide = 16384;

@@ -5,7 +5,6 @@
 #include "common/bmp_header.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace yarnot {
@@ -29,32 +28,12 @@ bool isWantedFormat(const jk::BmpHeader& header) {
            header.bitsPerPixel == 24 && header.compression == 0;
 }
 
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(std::FILE* f) : f_(f) {}
-    ~FileSource() override { std::fclose(f_); }
-    size_t ReadAt(uint32_t offset, void* out, size_t size) override {
-        if (std::fseek(f_, long(offset), SEEK_SET) != 0) return 0;
-        return std::fread(out, 1, size, f_);
-    }
-
-private:
-    std::FILE* f_;
-};
-
 } // namespace
-
-size_t MemorySource::ReadAt(uint32_t offset, void* out, size_t size) {
-    if (offset >= size_) return 0;
-    size_t n = std::min(size, size_ - offset);
-    std::memcpy(out, data_ + offset, n);
-    return n;
-}
 
 bool LoadTexture(ByteSource& source, const std::string& name, int blur, Texture& texture,
                  std::string& message) {
     uint8_t head[jk::bmpFileHeaderSize + infoBytesRead];
-    if (source.ReadAt(0, head, sizeof head) != sizeof head) {
+    if (source.readAt(0, head, sizeof head) != sizeof head) {
         message = withName("Error reading image file:\n\"%s\"", name);
         return false;
     }
@@ -72,7 +51,7 @@ bool LoadTexture(ByteSource& source, const std::string& name, int blur, Texture&
         return false;
     }
     std::vector<uint8_t> pixels(pixelBytes);
-    if (source.ReadAt(header.pixelOffset, pixels.data(), pixelBytes) != pixelBytes) {
+    if (source.readAt(header.pixelOffset, pixels.data(), pixelBytes) != pixelBytes) {
         message = withName("Error reading image file:\n\"%s\"", name);
         return false;
     }
@@ -91,12 +70,11 @@ bool LoadTextureFile(const std::string& name, int blur, Texture& texture, std::s
         message = "Please select an image file\nin the Configuration Dialog!";
         return false;
     }
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) {
+    jk::FileSource source(name);
+    if (!source.isOpen()) {
         message = withName("Error opening image file:\n\"%s\"", name);
         return false;
     }
-    FileSource source(f);
     return LoadTexture(source, name, blur, texture, message);
 }
 

@@ -3,6 +3,8 @@
 // file (the bitmap's bottom row).
 #pragma once
 
+#include "common/byte_source.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,24 +20,8 @@ struct Texture {
     }
 };
 
-// Random access to the bytes of a texture file.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Copies up to size bytes from offset; returns how many there were.
-    virtual size_t ReadAt(uint32_t offset, void* out, size_t size) = 0;
-};
-
-class MemorySource : public ByteSource {
-public:
-    MemorySource(const void* data, size_t size)
-        : data_(static_cast<const uint8_t*>(data)), size_(size) {}
-    size_t ReadAt(uint32_t offset, void* out, size_t size) override;
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-};
+using jk::ByteSource;
+using jk::MemorySource;
 
 // Reads `source` (a file called `name`, for the messages) into `texture`
 // with the mask and shift of `blur` (0 to 3). On failure `message` holds the

@@ -1,6 +1,6 @@
 #include "sabrith/skin/skin_services.h"
 
-#include "sabrith/byte_source.h"
+#include "common/byte_source.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,9 +70,9 @@ std::vector<std::string> MemoryFiles::findFiles(const std::string& folder,
 
 std::optional<std::vector<uint8_t>> DiskFiles::readFile(const std::string& path) {
 #ifdef _WIN32
-    FileSource file(path);
+    jk::FileSource file(path);
 #else
-    FileSource file(withSlashes(path));
+    jk::FileSource file(withSlashes(path));
 #endif
     if (!file.isOpen() || file.size() > (uint64_t(1) << 30)) return std::nullopt;
     std::vector<uint8_t> bytes(static_cast<std::size_t>(file.size()));

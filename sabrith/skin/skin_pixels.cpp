@@ -1,7 +1,6 @@
 #include "sabrith/skin/skin_pixels.h"
 
 #include "sabrith/bmp_reader.h"
-#include "sabrith/byte_source.h"
 #include "sabrith/screen_limits.h"
 #include "sabrith/skin/region.h"
 
