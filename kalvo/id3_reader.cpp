@@ -42,7 +42,7 @@ std::string decodeText(uint8_t encoding, const uint8_t* p, const uint8_t* end, c
     std::u16string wide;
     *next = end;
     while (end - p >= 2) {
-        char16_t c = bigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
+        char16_t c = char16_t(bigEndian ? jk::loadBe16(p) : jk::loadLe16(p));
         p += 2;
         if (c == 0) {
             *next = p;
@@ -97,7 +97,7 @@ int Id3Reader::readHeader(Id3Header* out) {
     if (read_(user_, h, 10) <= 0) return id3IoFailed;
     if (std::memcmp(h, "ID3", 3) != 0) return id3NotId3;
     Id3Header header;
-    header.version = uint16_t(h[3] << 8 | h[4]);
+    header.version = jk::loadBe16(h + 3);
     header.flags = h[5];
     header.size = uint32_t(h[6] & 0x7F) << 21 | uint32_t(h[7] & 0x7F) << 14 |
                   uint32_t(h[8] & 0x7F) << 7 | (h[9] & 0x7F);
@@ -140,7 +140,7 @@ int Id3Reader::nextFrame(Id3FrameHeader* out) {
     f.id[4] = '\0';
     // A size past the tag's end is cut to what the tag still holds.
     f.size = std::min(jk::loadBe32(h + 4), left_);
-    f.flags = uint16_t(h[8] << 8 | h[9]);
+    f.flags = jk::loadBe16(h + 8);
     frame_ = f;
     if (out) *out = f;
     state_ = frameHeaderRead;

@@ -1,6 +1,7 @@
 #include "kalvo/player.h"
 
 #include "kalvo/mul_div.h"
+#include "common/byte_order.h"
 
 #include <cstring>
 
@@ -13,7 +14,7 @@ bool isSyncWarning(uint32_t status) {
 }
 
 int readSample(const uint8_t* p, int bits) {
-    return bits == 8 ? int(p[0]) : int(int16_t(uint16_t(p[0] | p[1] << 8)));
+    return bits == 8 ? int(p[0]) : int(int16_t(jk::loadLe16(p)));
 }
 
 void writeSample(uint8_t* p, int bits, int value) {

@@ -1,8 +1,9 @@
 #include "sabrith/settings_store.h"
 
+#include "common/byte_order.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -91,9 +92,7 @@ void SettingsStore::readInt(const char* file, const char* section, const char* n
         value = profile_.getInt(file, sectionOf(section), key, fallback);
     } else if (auto bytes = registry_.query(sectionOf(section), key); bytes && bytes->size() == 4) {
         // Four bytes are a number whatever type they were stored as.
-        uint32_t raw;
-        std::memcpy(&raw, bytes->data(), 4);
-        value = int(int32_t(raw));
+        value = int(int32_t(jk::loadLe32(bytes->data())));
     }
     if (min < max) value = std::clamp(value, min, max);
     out = value;

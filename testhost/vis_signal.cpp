@@ -1,5 +1,7 @@
 #include "testhost/vis_signal.h"
 
+#include "common/byte_order.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -17,10 +19,6 @@ constexpr float amplitude = 0.8f;
 constexpr double sweepLowHz = 40, sweepHighHz = 16000;
 constexpr int fftLength = 1024; // the block, zero-padded
 constexpr double dbRange = 60;
-
-uint32_t le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool readWav(const std::string& path, int& rate, int& channels, std::vector<float>& samples,
              std::string& error) {
@@ -41,14 +39,14 @@ bool readWav(const std::string& path, int& rate, int& channels, std::vector<floa
     int bits = 0;
     channels = 0;
     for (size_t pos = 12; pos + 8 <= raw.size();) {
-        uint32_t size = le32(&raw[pos + 4]);
+        uint32_t size = jk::loadLe32(&raw[pos + 4]);
         const unsigned char* body = &raw[pos + 8];
         size_t avail = std::min<size_t>(size, raw.size() - pos - 8);
         if (!std::memcmp(&raw[pos], "fmt ", 4) && avail >= 16) {
-            int format = body[0] | body[1] << 8;
-            channels = body[2] | body[3] << 8;
-            rate = int(le32(body + 4));
-            bits = body[14] | body[15] << 8;
+            int format = jk::loadLe16(body);
+            channels = jk::loadLe16(body + 2);
+            rate = int(jk::loadLe32(body + 4));
+            bits = jk::loadLe16(body + 14);
             if (format != 1 || (bits != 8 && bits != 16) || channels < 1 || channels > 2 ||
                 rate <= 0) {
                 error = path + ": only 8- or 16-bit PCM, mono or stereo";
@@ -58,7 +56,7 @@ bool readWav(const std::string& path, int& rate, int& channels, std::vector<floa
             size_t bytes = bits / 8;
             for (size_t i = 0; i + bytes <= avail; i += bytes)
                 samples.push_back(bits == 8 ? (body[i] - 128) / 128.0f
-                                            : int16_t(body[i] | body[i + 1] << 8) / 32768.0f);
+                                            : int16_t(jk::loadLe16(body + i)) / 32768.0f);
             return true;
         }
         pos += 8 + size + (size & 1);

@@ -23,7 +23,7 @@ LhaStatus depackLha(const uint8_t* file, size_t size, std::vector<uint8_t>& out)
     size_t nameLength = file[21];
     size_t dataStart = kHeaderSize + nameLength + 2;
     if (dataStart > size) return LhaStatus::truncated;
-    uint16_t crc = uint16_t(file[dataStart - 2] | file[dataStart - 1] << 8);
+    uint16_t crc = jk::loadLe16(file + dataStart - 2);
     out.resize(original);
     int result = depak_lh5(file + dataStart, size - dataStart, out.data(), original, crc);
     if (result == 0) return LhaStatus::ok;

@@ -2,8 +2,6 @@
 #ifndef TOLVERN_YM_H
 #define TOLVERN_YM_H
 
-#include "common/byte_order.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -96,17 +94,6 @@ private:
     std::vector<uint8_t> sample[kYmMaxDrums];
     uint32_t sampleLength[kYmMaxDrums] = {};
 };
-
-// Big-endian readers of the YM headers.
-inline uint16_t m2iw(const uint8_t* p) {
-    return jk::loadBe16(p);
-}
-inline uint32_t m2il(const uint8_t* p) {
-    return jk::loadBe32(p);
-}
-inline uint32_t GetValue(const uint8_t* p, int size) {
-    return size == 2 ? m2iw(p) : size == 4 ? m2il(p) : 0;
-}
 
 } // namespace tolvern
 

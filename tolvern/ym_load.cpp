@@ -2,6 +2,7 @@
 
 #include "tolvern/lha.h"
 #include "tolvern/message_sink.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -127,9 +128,9 @@ int _corvel_YM::ymLoadYM4(const uint8_t* data, size_t size) {
         report("YM-file is truncated !", "Error");
         return 0;
     }
-    uint32_t frames = m2il(data + 12);
-    ymSongAttributes = int(m2il(data + 16));
-    uint32_t drums = m2il(data + 20);
+    uint32_t frames = jk::loadBe32(data + 12);
+    ymSongAttributes = int(jk::loadBe32(data + 16));
+    uint32_t drums = jk::loadBe32(data + 20);
     size_t pos = 28;
     if (!readDrums(data, size, pos, drums, true) || !readTexts(data, size, pos)) return 0;
     return readFrames(data, size, pos, frames, 16);
@@ -140,10 +141,10 @@ int _corvel_YM::ymLoadYM5(const uint8_t* data, size_t size) {
         report("YM-file is truncated !", "Error");
         return 0;
     }
-    uint32_t frames = m2il(data + 12);
-    ymSongAttributes = int(m2il(data + 16));
-    uint32_t drums = m2iw(data + 20);
-    size_t pos = 34 + m2iw(data + 32);
+    uint32_t frames = jk::loadBe32(data + 12);
+    ymSongAttributes = int(jk::loadBe32(data + 16));
+    uint32_t drums = jk::loadBe16(data + 20);
+    size_t pos = 34 + jk::loadBe16(data + 32);
     bool copy = (ymSongAttributes & 2) != 0 || ymSongAttributes == 1;
     if (!readDrums(data, size, pos, drums, copy) || !readTexts(data, size, pos)) return 0;
     return readFrames(data, size, pos, frames, 16);
@@ -153,11 +154,11 @@ int _corvel_YM::ymLoadYM5(const uint8_t* data, size_t size) {
 bool _corvel_YM::readDrums(const uint8_t* data, size_t size, size_t& pos, uint32_t count,
                            bool copy) {
     for (uint32_t i = 0; i < count; ++i) {
-        if (pos > size || size - pos < 4 || m2il(data + pos) > size - pos - 4) {
+        if (pos > size || size - pos < 4 || jk::loadBe32(data + pos) > size - pos - 4) {
             report("YM-file is truncated !", "Error");
             return false;
         }
-        uint32_t length = m2il(data + pos);
+        uint32_t length = jk::loadBe32(data + pos);
         pos += 4;
         if (i < kYmMaxDrums) {
             if (copy)

@@ -4,6 +4,7 @@
 #include "pelmit/formats/mod_tables.h"
 #include "pelmit/formats/structure_reader.h"
 #include "pelmit/mixer/mixer.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,7 +130,7 @@ void buildPattern(ModSong& song, int pattern, const uint8_t* bytes) {
         for (int c = 0; c < channels; ++c) {
             const uint8_t* b = bytes + (r * channels + c) * patternRowBytes;
             ModCell& cell = song.track(pattern, c)[r];
-            cell.note = noteIndex((uint32_t(b[0]) << 8 | b[1]) & 0x0FFF);
+            cell.note = noteIndex(jk::loadBe16(b) & 0x0FFF);
             // Numbers above 31 name no sample; only the end mark may stand there.
             const uint8_t sample = uint8_t((b[0] & 0xF0) | (b[2] >> 4));
             cell.sample = sample <= modMaxSamples ? sample : 0;

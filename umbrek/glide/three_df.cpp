@@ -1,5 +1,6 @@
 #include "umbrek/glide/three_df.h"
 #include "umbrek/glide/texture.h"
+#include "common/byte_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -81,12 +82,6 @@ int lodOf(int texels) {
     return -1;
 }
 
-uint32_t bigEndian(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
-    return v;
-}
-
 } // namespace
 
 const char* formatName(int32_t format) {
@@ -150,14 +145,14 @@ bool load3df(const uint8_t* bytes, size_t size, Gu3dfInfo& info) {
         return false;
     const uint8_t* p = bytes + pos;
     if (table == 1024) {
-        for (int i = 0; i < 256; ++i) file.table.palette.data[i] = bigEndian(p + 4 * i, 4);
+        for (int i = 0; i < 256; ++i) file.table.palette.data[i] = jk::loadBe32(p + 4 * i);
     } else if (table != 0) {
         GuNccTable& ncc = file.table.nccTable;
         for (int i = 0; i < 16; ++i)
-            ncc.yRGB[i] = FxU8(std::min<uint32_t>(bigEndian(p + 2 * i, 2), 255));
+            ncc.yRGB[i] = FxU8(std::min<uint32_t>(jk::loadBe16(p + 2 * i), 255));
         for (int i = 0; i < 12; ++i) {
-            ncc.iRGB[i / 3][i % 3] = FxI16(int16_t(bigEndian(p + 32 + 2 * i, 2)));
-            ncc.qRGB[i / 3][i % 3] = FxI16(int16_t(bigEndian(p + 56 + 2 * i, 2)));
+            ncc.iRGB[i / 3][i % 3] = FxI16(int16_t(jk::loadBe16(p + 32 + 2 * i)));
+            ncc.qRGB[i / 3][i % 3] = FxI16(int16_t(jk::loadBe16(p + 56 + 2 * i)));
         }
     }
     p += table;
@@ -165,8 +160,7 @@ bool load3df(const uint8_t* bytes, size_t size, Gu3dfInfo& info) {
         std::memcpy(info.data, p, file.mem_required);
     } else {
         auto* out = static_cast<uint16_t*>(info.data);
-        for (size_t i = 0; i < file.mem_required / 2; ++i)
-            out[i] = uint16_t(bigEndian(p + 2 * i, 2));
+        for (size_t i = 0; i < file.mem_required / 2; ++i) out[i] = jk::loadBe16(p + 2 * i);
     }
     info.header = file.header;
     info.table = file.table;

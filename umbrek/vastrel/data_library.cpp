@@ -2,6 +2,7 @@
 
 #include "umbrek/vastrel/library_scrambler.h"
 #include "umbrek/vastrel/read_hook.h"
+#include "common/byte_order.h"
 
 #include <cstring>
 #include <string>
@@ -28,11 +29,6 @@ std::unique_ptr<DataStream> reopen(const LibraryState& state) {
     return openFileStream(state.path.c_str());
 }
 
-int32_t readInt32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
-}
-
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
@@ -45,7 +41,7 @@ void readDirectory(LibraryState& state) {
     if (!file) return;
     uint8_t header[kLibraryHeaderSize];
     if (file->read(header, sizeof header) != sizeof header) return;
-    const int32_t seed = readInt32(header + 2);
+    const int32_t seed = int32_t(jk::loadLe32(header + 2));
     const int64_t fileSize = file->size();
     int64_t at = kLibraryHeaderSize;
     for (;;) {
@@ -61,7 +57,7 @@ void readDirectory(LibraryState& state) {
             member.name[i] = c;
         }
         member.offset = at + kLibraryEntrySize;
-        member.length = readInt32(entry + 15);
+        member.length = int32_t(jk::loadLe32(entry + 15));
         if (member.length < 0) break;
         state.directory.push_back(member);
         at = member.offset + member.length;
@@ -133,7 +129,8 @@ std::unique_ptr<DataStream> LKXO_File_Open(const char* name) {
     if (file->read(header, sizeof header) != sizeof header) return nullptr;
     const LibraryMember* member = KX_FindLibraryMember(name);
     if (!member || !file->seek(member->offset)) return nullptr;
-    if (!KX_LibraryPasswordMatches(readInt32(header + 2), header + 6, "")) return nullptr;
+    if (!KX_LibraryPasswordMatches(int32_t(jk::loadLe32(header + 2)), header + 6, ""))
+        return nullptr;
     return file;
 }
 

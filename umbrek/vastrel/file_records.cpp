@@ -1,5 +1,7 @@
 #include "umbrek/vastrel/file_records.h"
 
+#include "common/byte_order.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -11,10 +13,7 @@ class LittleEndian {
 public:
     explicit LittleEndian(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::uint32_t u32(std::size_t at) const {
-        return std::uint32_t(bytes_[at]) | std::uint32_t(bytes_[at + 1]) << 8 |
-               std::uint32_t(bytes_[at + 2]) << 16 | std::uint32_t(bytes_[at + 3]) << 24;
-    }
+    std::uint32_t u32(std::size_t at) const { return jk::loadLe32(bytes_.data() + at); }
     std::int32_t i32(std::size_t at) const { return std::bit_cast<std::int32_t>(u32(at)); }
     float f32(std::size_t at) const { return std::bit_cast<float>(u32(at)); }
     Vec3 vec3(std::size_t at) const { return {f32(at), f32(at + 4), f32(at + 8)}; }

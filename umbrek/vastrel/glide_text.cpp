@@ -3,6 +3,7 @@
 // character offsets; a character is its width and height (16-bit each), then
 // its rows, most significant bit first.
 #include "umbrek/vastrel/glide_device.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +14,6 @@ namespace umbrek::vastrel {
 namespace {
 
 constexpr int maxGlyphWidth = 64;
-
-int read16(const std::uint8_t* at) {
-    return at[0] | at[1] << 8;
-}
 
 // Glyphs of three columns and five rows, one octal digit a row (4 is the
 // left column), for codes 32 to 127; lower case draws as upper case.
@@ -69,8 +66,8 @@ int KX_DrawChar(int x, int y, const Font* font, unsigned char code) {
     if (code >= 128) return 0;
     const GlideDevice& d = glideDevice();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(font ? font : builtinFont());
-    const std::uint8_t* glyph = bytes + read16(bytes + read16(bytes + 15) + 2 * code);
-    const int width = read16(glyph), height = read16(glyph + 2);
+    const std::uint8_t* glyph = bytes + jk::loadLe16(bytes + jk::loadLe16(bytes + 15) + 2 * code);
+    const int width = jk::loadLe16(glyph), height = jk::loadLe16(glyph + 2);
     const int drawnWidth = std::min(width, maxGlyphWidth);
     const int rowBytes = std::max(1, (drawnWidth + 7) / 8);
     if (!d.frameBuffer || d.bytesPerPixel == 0) return width;

@@ -5,14 +5,12 @@
 // is padded to an even number of bytes.
 #include "umbrek/vastrel/image_readers.h"
 
+#include "common/byte_order.h"
+
 #include <cstring>
 #include <vector>
 
 namespace {
-
-uint32_t readUint32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 bool isId(const uint8_t* p, const char* id) {
     return std::memcmp(p, id, 4) == 0;
@@ -60,14 +58,14 @@ KX_Bitmap* KX_ReadIFF(DataStream& stream, uint8_t* palette) {
     for (;;) {
         uint8_t chunk[8];
         if (!in.read(chunk, sizeof chunk)) return nullptr;
-        const uint64_t length = (uint64_t(readUint32(chunk + 4)) + 1) & ~uint64_t(1);
+        const uint64_t length = (uint64_t(jk::loadBe32(chunk + 4)) + 1) & ~uint64_t(1);
         if (isId(chunk, "BODY")) break;
         uint64_t used = 0;
         if (isId(chunk, "BMHD")) {
             uint8_t bmhd[20];
             if (length < sizeof bmhd || !in.read(bmhd, sizeof bmhd)) return nullptr;
-            width = bmhd[0] << 8 | bmhd[1];
-            height = bmhd[2] << 8 | bmhd[3];
+            width = jk::loadBe16(bmhd);
+            height = jk::loadBe16(bmhd + 2);
             planes = bmhd[8];
             compression = bmhd[10];
             used = sizeof bmhd;

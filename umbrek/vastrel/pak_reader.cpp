@@ -3,12 +3,14 @@
 // (0, 0) nothing. The end of the file ends the image as well.
 #include "umbrek/vastrel/image_readers.h"
 
+#include "common/byte_order.h"
+
 #include <cstring>
 
 KX_Bitmap* KX_ReadPAK(DataStream& stream) {
     uint8_t header[4];
     if (stream.read(header, sizeof header) != sizeof header) return nullptr;
-    OwnedBitmap bitmap(newImageBitmap(header[0] | header[1] << 8, header[2] | header[3] << 8));
+    OwnedBitmap bitmap(newImageBitmap(jk::loadLe16(header), jk::loadLe16(header + 2)));
     if (!bitmap) return nullptr;
     uint8_t* out = KX_BitmapPixels(bitmap.get());
     const size_t size = size_t(bitmap->width) * bitmap->height;

@@ -3,23 +3,17 @@
 // 768-byte palette.
 #include "umbrek/vastrel/image_readers.h"
 
+#include "common/byte_order.h"
+
 #include <cstring>
-
-namespace {
-
-int readUint16(const uint8_t* p) {
-    return p[0] | p[1] << 8;
-}
-
-} // namespace
 
 KX_Bitmap* KX_ReadPCX(DataStream& stream, uint8_t* palette) {
     uint8_t header[128];
     if (stream.read(header, sizeof header) != sizeof header) return nullptr;
     if (header[0] != 10 || header[3] != 8) return nullptr;
-    const int width = readUint16(header + 8) - readUint16(header + 4) + 1;
-    const int height = readUint16(header + 10) - readUint16(header + 6) + 1;
-    const int bytesPerLine = readUint16(header + 66);
+    const int width = jk::loadLe16(header + 8) - jk::loadLe16(header + 4) + 1;
+    const int height = jk::loadLe16(header + 10) - jk::loadLe16(header + 6) + 1;
+    const int bytesPerLine = jk::loadLe16(header + 66);
     OwnedBitmap bitmap(newImageBitmap(width, height));
     if (!bitmap) return nullptr;
 
