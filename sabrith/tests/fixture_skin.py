@@ -5,13 +5,11 @@ skins of different sizes and colours. A Nerrit folder: a face with a green
 margin (its background colour), five player buttons, the title, the time and
 a seek bar 200 px wide. A Tovrel design: an octagon-shaped face with Play,
 Stop, Minimize and Close buttons, each with a lighter face for the mouse
-over it, the title and a gauge. Besides, 8-bit BMPs plain or RLE-packed, for
-broken faces."""
+over it, the title and a gauge."""
 
 import os
-import struct
 
-from visprobe import write_bmp
+from bmp_writer import write_bmp
 
 # Left, top, right and bottom insets of the fixture skin.
 FIXTURE_INSETS = (6, 20, 6, 20)
@@ -117,16 +115,6 @@ def write_two_skins(folder):
     with open(path, "w", newline="\r\n") as f:
         f.write(header + main + WIDE_SKIN)
     return path
-
-
-def bmp_file(width, height, palette, data, compression=0):
-    """An 8-bit BMP of the given pixel data (rows bottom-up, or RLE8 codes
-    with compression 1) and palette of (r, g, b)."""
-    offset = 54 + 4 * len(palette)
-    header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", offset + len(data), 0, 0, offset, 40,
-                         width, height, 1, 8, compression, len(data), 2835, 2835,
-                         len(palette), 0)
-    return header + b"".join(bytes((b, g, r, 0)) for r, g, b in palette) + bytes(data)
 
 
 def write_file(path, data):
