@@ -131,11 +131,12 @@ function(jk_test name)
     endif()
 endfunction()
 
-# ${JK_PYTHON} SCRIPT ARGS...: a build step that runs one of the tree's Python
-# writers (textures, starter skins), with the shared helpers importable and
-# no byte code left in the source tree.
+# ${JK_PYTHON} SCRIPT ARGS...: a build step that runs one of the asset
+# scripts (textures, starter skins), with the shared writers of common/python
+# importable, the test helpers not, and no byte code left in the source tree.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(JK_PYTHON ${CMAKE_COMMAND} -E env PYTHONPATH=${CMAKE_SOURCE_DIR}/tools/pylib
+set(JK_PYTHON_WRITERS "${CMAKE_SOURCE_DIR}/common/python")
+set(JK_PYTHON ${CMAKE_COMMAND} -E env PYTHONPATH=${JK_PYTHON_WRITERS}
               PYTHONDONTWRITEBYTECODE=1 ${Python3_EXECUTABLE})
 
 # jk_script_test(name SCRIPT file [ARGS ...] [TIMEOUT s] [RESOURCE_LOCK ...] [LABELS ...]):
@@ -152,7 +153,7 @@ function(jk_script_test name)
         set(A_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT
-                         "${JK_TEST_ENV};PYTHONPATH=${CMAKE_SOURCE_DIR}/tools/pylib;PYTHONDONTWRITEBYTECODE=1"
+                         "${JK_TEST_ENV};PYTHONPATH=${CMAKE_SOURCE_DIR}/tools/pylib:${JK_PYTHON_WRITERS};PYTHONDONTWRITEBYTECODE=1"
                          LABELS "${A_LABELS}")
     if(A_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")

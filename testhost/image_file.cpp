@@ -1,5 +1,7 @@
 #include "testhost/image_file.h"
 
+#include "common/bmp_writer.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,10 +13,6 @@ namespace {
 
 void put32be(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void put32le(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(v >> shift));
 }
 
 uint32_t crc32(const uint8_t* data, size_t n) {
@@ -81,24 +79,12 @@ std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>
 }
 
 std::vector<uint8_t> encodeBmp(int width, int height, const std::vector<uint8_t>& rgb) {
-    uint32_t stride = (uint32_t(width) * 3 + 3) & ~3u;
-    uint32_t dataBytes = stride * uint32_t(height);
-    std::vector<uint8_t> out = {'B', 'M'};
-    put32le(out, 54 + dataBytes);
-    put32le(out, 0);
-    put32le(out, 54);
-    put32le(out, 40);
-    put32le(out, uint32_t(width));
-    put32le(out, uint32_t(height)); // bottom row first
-    put32le(out, 1 | 24 << 16);     // planes, bits per pixel
-    for (int i = 0; i < 6; ++i) put32le(out, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        const uint8_t* row = &rgb[size_t(y) * size_t(width) * 3];
-        for (int x = 0; x < width; ++x)
-            out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-        out.resize(out.size() + (stride - uint32_t(width) * 3));
-    }
-    return out;
+    jk::BmpPicture picture{
+        width, height, 24, {}, std::vector<uint32_t>(size_t(width) * size_t(height))};
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] =
+            uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return jk::writeBmp(picture);
 }
 
 bool endsWith(const std::string& s, const char* tail) {

@@ -1,6 +1,6 @@
-// Writes bitmap files for the tests, the fuzz seeds and the benchmark: a
-// well-formed file by default, with any header field overridable so that one
-// writer also makes the malformed ones.
+// Bitmap files for the tests, the fuzz seeds and the benchmark, written by
+// the tree's one bitmap writer: a well-formed file by default, with any
+// header field overridable so that the malformed ones are one field away.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,8 @@ import shutil
 
 from jktest import DIST_DIR, main, testhost
 from test_fennick import CLASS, MODULES, FennickTest
-from visprobe import ProbeFolder, read_bmp, write_bmp, write_burst_wav, write_mux_ini
+from bmp_writer import write_bmp
+from visprobe import ProbeFolder, read_bmp, write_burst_wav, write_mux_ini
 
 WIDTH, HEIGHT = 640, 480
 

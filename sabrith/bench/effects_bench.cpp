@@ -4,11 +4,11 @@
 // spectra; and BMP files decoded per second (256 x 256, 8-bit RLE). The
 // trail amount is Fade / 16 here: the frame loop's own mapping of Fade comes
 // with the window.
+#include "common/bmp_writer.h"
 #include "sabrith/bmp_reader.h"
 #include "sabrith/flame_effect.h"
 #include "sabrith/frequency_effect.h"
 #include "sabrith/fyre_effect.h"
-#include "sabrith/tests/bmp_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,13 +80,14 @@ BENCHMARK(BM_ParticleFountains)->Args({275, 116})->Args({640, 480});
 BENCHMARK(BM_Flame)->Args({275, 116})->Args({640, 480});
 
 void BM_ReadRle8Bmp(benchmark::State& state) {
-    std::vector<uint8_t> indices(256 * 256);
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        indices[i] = uint8_t((i % 256) / 8 + (i / 256) / 16); // runs of 8 per row
-    std::vector<uint32_t> palette(256);
-    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = uint32_t(i * 0x010101);
+    jk::BmpPicture picture{256, 256, 8, std::vector<uint32_t>(256),
+                           std::vector<uint32_t>(256 * 256)};
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = uint32_t((i % 256) / 8 + (i / 256) / 16); // runs of 8 per row
+    for (std::size_t i = 0; i < picture.palette.size(); ++i)
+        picture.palette[i] = uint32_t(i * 0x010101);
     const std::vector<uint8_t> file =
-        test::writeRle8Bmp(256, 256, palette, test::encodeRle8(256, 256, indices));
+        jk::writeBmp(picture, {.compression = jk::BmpCompression::rle8});
     DibImage image("bmp");
     for (auto _ : state) {
         MemorySource source(file.data(), file.size());

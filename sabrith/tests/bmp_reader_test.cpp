@@ -1,5 +1,5 @@
+#include "common/bmp_writer.h"
 #include "sabrith/bmp_reader.h"
-#include "sabrith/tests/bmp_writer.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace sabrith {
 namespace {
 
-using test::BmpPicture;
+using jk::BmpPicture;
 
 int read(const std::vector<uint8_t>& file, DibImage& image) {
     MemorySource source(file.data(), file.size());
@@ -18,6 +18,13 @@ int read(const std::vector<uint8_t>& file, DibImage& image) {
 
 uint32_t at(const DibImage& image, int x, int y) {
     return image.pixels()[y * image.width() + x];
+}
+
+// A file of RLE8 codes as given.
+std::vector<uint8_t> rle8File(int width, int height, const std::vector<uint32_t>& palette,
+                              const std::vector<uint8_t>& codes) {
+    return jk::writeBmp({width, height, 8, palette, {}}, {.compression = jk::BmpCompression::rle8},
+                        codes);
 }
 
 BmpPicture pattern(int bits, int width, int height) {
@@ -48,7 +55,7 @@ TEST(BmpReader, ReadsEveryUncompressedDepthBothWaysUp) {
             BmpPicture p = pattern(bits, 5, 7);
             p.topDown = topDown;
             DibImage image("bmp");
-            ASSERT_EQ(read(test::writeBmp(p), image), 1);
+            ASSERT_EQ(read(jk::writeBmp(p), image), 1);
             EXPECT_EQ(image.width(), 5);
             EXPECT_EQ(image.height(), 7);
             expectPicture(p, image);
@@ -57,9 +64,8 @@ TEST(BmpReader, ReadsEveryUncompressedDepthBothWaysUp) {
 
 TEST(BmpReader, ReadsRle8WithRunsLiteralsDeltaAndEarlyEnd) {
     BmpPicture p = pattern(8, 9, 6);
-    std::vector<uint8_t> indices(p.pixels.begin(), p.pixels.end());
     DibImage image("rle");
-    ASSERT_EQ(read(test::writeRle8Bmp(9, 6, p.palette, test::encodeRle8(9, 6, indices)), image), 1);
+    ASSERT_EQ(read(jk::writeBmp(p, {.compression = jk::BmpCompression::rle8}), image), 1);
     expectPicture(p, image);
 
     // Bottom row: literal of 3 (padded), a run of 2, then a delta of (0, 1)
@@ -68,7 +74,7 @@ TEST(BmpReader, ReadsRle8WithRunsLiteralsDeltaAndEarlyEnd) {
     const std::vector<uint8_t> data{0, 3, 1, 2, 3, 0, 2, 2, 0, 2, 0, 1, 1, 3, 0, 1};
     image.resize(6, 3);
     for (int i = 0; i < 6 * 3; ++i) image.pixels()[i] = 0xDEAD;
-    ASSERT_EQ(read(test::writeRle8Bmp(6, 3, palette, data), image), 1);
+    ASSERT_EQ(read(rle8File(6, 3, palette, data), image), 1);
     const uint32_t expected[3][6] = {{0, 0, 0, 0, 0, 0},
                                      {0, 0, 0, 0, 0, 0x333333}, // skipped pixels blank
                                      {0x111111, 0x222222, 0x333333, 0x222222, 0x222222, 0}};
@@ -77,7 +83,7 @@ TEST(BmpReader, ReadsRle8WithRunsLiteralsDeltaAndEarlyEnd) {
 }
 
 TEST(BmpReader, HostileFilesAreRefusedOrStayInsideTheImage) {
-    const std::vector<uint8_t> good = test::writeBmp(pattern(8, 4, 4));
+    const std::vector<uint8_t> good = jk::writeBmp(pattern(8, 4, 4));
     struct Case {
         const char* what;
         std::size_t offset;
@@ -102,9 +108,9 @@ TEST(BmpReader, HostileFilesAreRefusedOrStayInsideTheImage) {
     for (const Case& c : refused) {
         std::vector<uint8_t> file = good;
         if (c.size == 4) {
-            test::put32(file, c.offset, c.value);
+            jk::patchLe32(file, c.offset, c.value);
         } else {
-            test::put16(file, c.offset, uint16_t(c.value));
+            jk::patchLe16(file, c.offset, uint16_t(c.value));
         }
         DibImage image("hostile");
         EXPECT_EQ(read(file, image), 0) << c.what;
@@ -130,7 +136,7 @@ TEST(BmpReader, HostileFilesAreRefusedOrStayInsideTheImage) {
         DibImage image("rle");
         image.resize(1, 1);
         for (int k = 0; k < 16; ++k) image.pixels()[k] = 0xDEAD;
-        const int result = read(test::writeRle8Bmp(1, 1, palette, data), image);
+        const int result = read(rle8File(1, 1, palette, data), image);
         EXPECT_EQ(image.width(), 4) << i;
         EXPECT_EQ(at(image, 1, 0), 0xDEADu) << "nothing past the 1 x 1 picture, case " << i;
         EXPECT_EQ(at(image, 0, 1), 0xDEADu) << i;
@@ -143,13 +149,13 @@ TEST(BmpReader, HostileFilesAreRefusedOrStayInsideTheImage) {
     p.palette = {0x123456};
     p.pixels = {0, 200};
     DibImage image("clamped");
-    ASSERT_EQ(read(test::writeBmp(p), image), 1);
+    ASSERT_EQ(read(jk::writeBmp(p), image), 1);
     EXPECT_EQ(at(image, 1, 0), 0x123456u);
 }
 
 TEST(BmpReader, LoadsFilesByExtension) {
     const std::string folder = jk::test::tempFolder();
-    const std::vector<uint8_t> bytes = test::writeBmp(pattern(24, 3, 2));
+    const std::vector<uint8_t> bytes = jk::writeBmp(pattern(24, 3, 2));
     for (const char* name : {"picture.BMP", "picture.gif", "picture.png"})
         jk::test::writeFile(folder + name, bytes.data(), bytes.size());
     DibImage image("file");

@@ -6,13 +6,13 @@ type, and a skin loaded from the property sheet's Display page."""
 
 import os
 
-from fixture_skin import (FACE_GREY, TOVREL_BUTTONS, TOVREL_HOVER_LIFT, WIDE_ORANGE, bmp_file,
-                          write_file, write_nerrit_skin, write_skin, write_tovrel_skin,
-                          write_two_skins)
+from bmp_writer import OFFSET_COLOURS_USED, OFFSET_HEIGHT, bmp_bytes
+from fixture_skin import (FACE_GREY, TOVREL_BUTTONS, TOVREL_HOVER_LIFT, WIDE_ORANGE, write_file,
+                          write_nerrit_skin, write_skin, write_tovrel_skin, write_two_skins)
 from jktest import main, run_windows
 from sabrith_run import (FILE_NAME, FIRST_PLACE, KEY, MODULE, WINDOW_SETTINGS, SabrithRun, inside,
                          lit, number, read_key, size, stored_skin, through_dialog)
-from visprobe import read_bmp, win_path, write_bmp
+from visprobe import read_bmp, win_path
 
 SYSCOMMAND, SC_MINIMIZE = 274, 0xF020
 TRAY, TRAY_LEFT_DOWN = 1024, 513
@@ -112,18 +112,17 @@ class SkinWindowTest(SabrithRun):
 
     def broken_pictures(self):
         """Faces the BMP reader takes with its overruns clipped, or refuses."""
-        broken_palette = bytearray(bmp_file(275, 116, [FACE_GREY], bytes(276 * 116)))
-        broken_palette[46:50] = b"\xff\xff\xff\xff"
-        small = os.path.join(self.tmp, "small.bmp")
-        write_bmp(small, 4, 4, lambda x, y: FACE_GREY)
-        with open(small, "rb") as f:
-            int_min_height = bytearray(f.read())
-        int_min_height[22:26] = b"\x00\x00\x00\x80"
+        broken_palette = bytearray(bmp_bytes(275, 116, bits=8, palette=[FACE_GREY],
+                                             data=bytes(276 * 116)))
+        broken_palette[OFFSET_COLOURS_USED:OFFSET_COLOURS_USED + 4] = b"\xff\xff\xff\xff"
+        int_min_height = bytearray(bmp_bytes(4, 4, lambda x, y: FACE_GREY))
+        int_min_height[OFFSET_HEIGHT:OFFSET_HEIGHT + 4] = b"\x00\x00\x00\x80"
         # Runs longer than a row, a move past the picture and a run there.
         rle = [255, 1, 255, 1, 0, 0, 255, 1, 0, 2, 200, 200, 5, 1, 0, 1]
-        return {"rle-overruns": bmp_file(275, 116, [(0, 0, 0), (255, 255, 255)], rle, 1),
+        return {"rle-overruns": bmp_bytes(275, 116, bits=8, palette=[(0, 0, 0), (255, 255, 255)],
+                                          data=rle, compression=1),
                 "palette-0xffffffff": bytes(broken_palette),
-                "one-pixel": bmp_file(1, 1, [FACE_GREY], [0, 0, 0, 0]),
+                "one-pixel": bmp_bytes(1, 1, bits=8, palette=[FACE_GREY], data=[0, 0, 0, 0]),
                 "int-min-height": bytes(int_min_height)}
 
     def test_broken_skins_leave_the_window_running(self):

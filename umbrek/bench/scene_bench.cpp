@@ -1,10 +1,10 @@
 // The whole scene on the headless 640x480 board: frames with six effects at
 // once under a loud noise row (every effect at full opacity), per mix of
 // effects held still, and the scene's start-up from the archive in memory.
-#include "umbrek/fixtures/noise_row.h"
-#include "umbrek/fixtures/scene_archive.h"
+#include "umbrek/assets/scene_archive.h"
 #include "umbrek/glide/span_avx2.h"
 #include "umbrek/scene.h"
+#include "umbrek/tests/noise_row.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,7 @@ namespace {
 using namespace umbrek;
 
 const std::vector<std::uint8_t>& archive() {
-    static const std::vector<std::uint8_t> bytes =
-        fixtures::writeArchive(fixtures::ArchiveVariant::complete);
+    static const std::vector<std::uint8_t> bytes = assets::writeArchive();
     return bytes;
 }
 
@@ -59,7 +58,7 @@ void sceneFrame(benchmark::State& state) {
     EffectSchedule& slots = sceneEffects();
     for (std::size_t i = 0; i < 6; ++i)
         if (mix.effects[i] >= 0) slots.slots[i].effect = mix.effects[i];
-    const auto row = fixtures::loudNoiseRow();
+    const auto row = test::loudNoiseRow();
     for (int i = 0; i < 3; ++i) renderSceneFrame(row.data(), nullptr);
     for (auto _ : state) renderSceneFrame(row.data(), nullptr);
     state.counters["frames/s"] =
@@ -83,7 +82,7 @@ void sceneFrameDefaults(benchmark::State& state) {
         state.SkipWithError("the scene did not start");
         return;
     }
-    const auto row = fixtures::loudNoiseRow();
+    const auto row = test::loudNoiseRow();
     for (auto _ : state) renderSceneFrame(row.data(), nullptr);
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

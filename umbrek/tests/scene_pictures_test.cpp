@@ -2,10 +2,10 @@
 // reference spans: the benchmark's mixes of six effects under loud noise and
 // the default settings' scene, each after a few frames from a fixed seed.
 // Any faster path of the board or the engine must leave them unchanged.
-#include "umbrek/fixtures/noise_row.h"
-#include "umbrek/fixtures/scene_archive.h"
+#include "umbrek/assets/scene_archive.h"
 #include "umbrek/glide/glide_test.h"
 #include "umbrek/scene.h"
+#include "umbrek/tests/noise_row.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,8 @@ struct Mix {
 };
 
 TEST(ScenePictures, EveryMixLeavesItsRecordedPicture) {
-    const std::vector<std::uint8_t> archive =
-        fixtures::writeArchive(fixtures::ArchiveVariant::complete);
-    const auto noise = fixtures::loudNoiseRow();
+    const std::vector<std::uint8_t> archive = assets::writeArchive();
+    const auto noise = test::loudNoiseRow();
     const Mix mixes[] = {
         {"seed 1", 6, {-1, -1, -1, -1, -1, -1}, 6, 0x61b30e9e27590e18ull},
         {"overlay only", 6, {2, 2, 2, 2, 2, 2}, 6, 0x4f2d9f141eeda325ull},

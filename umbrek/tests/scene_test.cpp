@@ -6,8 +6,8 @@
 
 #include "umbrek/glide/glide_test.h"
 #include "umbrek/overlay_drawing.h"
+#include "umbrek/tests/archive_variants.h"
 #include "umbrek/tests/counting_allocator.h"
-#include "umbrek/fixtures/scene_archive.h"
 #include "umbrek/vastrel/engine.h"
 #include "umbrek/vastrel/face_drawer.h"
 #include "umbrek/vastrel/glide_device.h"
@@ -28,13 +28,13 @@
 namespace umbrek {
 namespace {
 
-using fixtures::ArchiveVariant;
+using test::ArchiveVariant;
 using test::LibraryEntry;
 using test::LibraryOptions;
 
 // The archive maker's members of VARIANT, as library entries to change.
 std::vector<LibraryEntry> members(ArchiveVariant variant = ArchiveVariant::complete) {
-    return fixtures::libraryEntries(variant);
+    return test::libraryEntries(variant);
 }
 
 LibraryEntry& member(std::vector<LibraryEntry>& entries, const std::string& name) {
@@ -201,7 +201,7 @@ TEST_F(SceneTest, EveryStartFailureIsReportedAndUndoesEverything) {
         SCOPED_TRACE(f.what);
         std::vector<LibraryEntry> entries = members(f.variant);
         f.damage(entries);
-        const SceneStart start = startFor(entries, {}, fixtures::libraryOptions(f.variant));
+        const SceneStart start = startFor(entries, {}, test::libraryOptions(f.variant));
         box = Box{};
         const long before = test::liveAllocations();
         EXPECT_EQ(startScene(start), 1);

@@ -1,7 +1,11 @@
 // Texture files for tests, seeds and benchmarks: a BMP with any header the
-// loader may meet, and pixels from a function of (stored row, column).
+// loader may meet, and pixels from a function of (stored row, column),
+// written by the tree's one bitmap writer.
 #pragma once
 
+#include "common/bmp_writer.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,45 +25,34 @@ struct BmpLayout {
     };
 };
 
-inline void put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = uint8_t(v);
-    out[at + 1] = uint8_t(v >> 8);
-}
-
-inline void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    put16(out, at, v);
-    put16(out, at + 2, v >> 16);
-}
-
 // Always 65,536 pixels of 3 bytes, whatever the header claims.
 inline std::vector<uint8_t> MakeBmp(const BmpLayout& layout) {
-    uint32_t offset = layout.pixelOffset ? layout.pixelOffset : 14 + layout.headerSize;
-    std::vector<uint8_t> out(offset + 256 * 256 * 3, 0xAA);
+    jk::BmpPicture picture{256, 256, 24, {}, std::vector<uint32_t>(256 * 256)};
+    for (int row = 0; row < 256; ++row)
+        for (int column = 0; column < 256; ++column)
+            picture.pixels[size_t(255 - row) * 256 + size_t(column)] = layout.pixel(row, column);
+    const bool core = layout.headerSize == jk::bmpCoreHeaderSize;
+    const uint32_t pixelsAt = uint32_t(jk::bmpFileHeaderSize) + layout.headerSize;
+    std::vector<uint8_t> out = jk::writeBmp(
+        picture,
+        {.infoSize = core ? layout.headerSize : std::max(layout.headerSize, jk::bmpInfoHeaderSize),
+         .gap = layout.pixelOffset ? layout.pixelOffset - pixelsAt : 0,
+         .padByte = 0xAA});
     out[0] = uint8_t(layout.magic[0]);
     out[1] = uint8_t(layout.magic[1]);
-    put32(out, 2, uint32_t(out.size()));
-    put32(out, 10, offset);
-    put32(out, 14, layout.headerSize);
-    if (layout.headerSize == 12) {
-        put16(out, 18, uint32_t(layout.width));
-        put16(out, 20, uint32_t(layout.height));
-        put16(out, 22, layout.planes);
-        put16(out, 24, layout.bits);
+    if (core) {
+        jk::patchLe16(out, 18, uint16_t(layout.width));
+        jk::patchLe16(out, 20, uint16_t(layout.height));
+        jk::patchLe16(out, 22, layout.planes);
+        jk::patchLe16(out, 24, layout.bits);
     } else {
-        put32(out, 18, uint32_t(layout.width));
-        put32(out, 22, uint32_t(layout.height));
-        put16(out, 26, layout.planes);
-        put16(out, 28, layout.bits);
-        put32(out, 30, layout.compression);
+        jk::patchLe32(out, jk::bmp_offset::infoSize, layout.headerSize);
+        jk::patchLe32(out, jk::bmp_offset::width, uint32_t(layout.width));
+        jk::patchLe32(out, jk::bmp_offset::height, uint32_t(layout.height));
+        jk::patchLe16(out, jk::bmp_offset::planes, layout.planes);
+        jk::patchLe16(out, jk::bmp_offset::bits, layout.bits);
+        jk::patchLe32(out, jk::bmp_offset::compression, layout.compression);
     }
-    for (int row = 0; row < 256; ++row)
-        for (int column = 0; column < 256; ++column) {
-            uint32_t rgb = layout.pixel(row, column);
-            size_t at = offset + size_t(row * 256 + column) * 3;
-            out[at] = uint8_t(rgb);
-            out[at + 1] = uint8_t(rgb >> 8);
-            out[at + 2] = uint8_t(rgb >> 16);
-        }
     return out;
 }
 

@@ -6,6 +6,7 @@ and full screen inside Wine's virtual desktop."""
 import os
 import struct
 
+from bmp_writer import OFFSET_BITS, OFFSET_COMPRESSION, OFFSET_HEIGHT, bmp_bytes
 from jktest import main, testhost
 from visprobe import ProbeTest, read_bmp, read_ini, run_vis, win_path
 
@@ -17,20 +18,14 @@ def texel(row, column):
     return ((row * 3 + column * 5) & 255, row, column)
 
 
-def bmp(header_size=40, width=256, height=256, bits=24, compression=0, magic=b"BM",
-        pixel=texel, offset=None):
-    """A texture file; texel row 0 is stored first."""
-    offset = offset if offset is not None else 14 + header_size
-    out = bytearray(magic + struct.pack("<IHHI", offset + 65536 * 3, 0, 0, offset))
-    if header_size == 12:
-        out += struct.pack("<IHHHH", 12, width, height, 1, bits)
-    else:
-        out += struct.pack("<IiiHHI", header_size, width, height, 1, bits, compression)
-    out += bytes(offset - len(out))
-    for row in range(256):
-        for column in range(256):
-            r, g, b = pixel(row, column)
-            out += bytes((b, g, r))
+def bmp(header_size=40, height=256, bits=24, compression=0, magic=b"BM"):
+    """A texture file of 256 x 256 texels (texel row 0 stored first) whose
+    header claims the rest as given."""
+    out = bytearray(bmp_bytes(256, 256, lambda x, y: texel(255 - y, x), info_size=header_size))
+    out[0:2] = magic
+    struct.pack_into("<i", out, OFFSET_HEIGHT, height)
+    struct.pack_into("<H", out, OFFSET_BITS, bits)
+    struct.pack_into("<I", out, OFFSET_COMPRESSION, compression)
     return bytes(out)
 
 

@@ -51,9 +51,11 @@ TEST(Texture, FixtureTable) {
         {"headers cut short", [](BmpLayout&) {}, 33, reading},
         {"last pixel cut short", [](BmpLayout&) {}, 54 + 65536 * 3 - 1, reading},
         {"offset past the end", [](BmpLayout&) {}, whole, reading,
-         [](std::vector<uint8_t>& f) { test::put32(f, 10, 0xFFFFFF00); }},
+         [](std::vector<uint8_t>& f) {
+             jk::patchLe32(f, jk::bmp_offset::pixelOffset, 0xFFFFFF00);
+         }},
         {"offset inside the headers", [](BmpLayout&) {}, whole, "",
-         [](std::vector<uint8_t>& f) { test::put32(f, 10, 0); }},
+         [](std::vector<uint8_t>& f) { jk::patchLe32(f, jk::bmp_offset::pixelOffset, 0); }},
     };
     for (const Case& c : cases) {
         BmpLayout layout;

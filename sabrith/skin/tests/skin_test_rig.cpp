@@ -1,7 +1,7 @@
 #include "sabrith/skin/tests/skin_test_rig.h"
 
+#include "common/bmp_writer.h"
 #include "sabrith/skin/skin_drawing.h"
-#include "sabrith/tests/bmp_writer.h"
 
 #include <algorithm>
 
@@ -36,13 +36,10 @@ int SkinRig::load(const std::string& text, int width, int height, const std::str
 }
 
 std::vector<uint8_t> bmpOf(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
-    BmpPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.bits = 24;
+    jk::BmpPicture picture{width, height, 24, {}, {}};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) picture.pixels.push_back(pixel(x, y));
-    return writeBmp(picture);
+    return jk::writeBmp(picture);
 }
 
 uint32_t rgbAt(const DibImage& image, int x, int y) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 using namespace umbrek::test;
+using umbrek::assets::makeImage;
+using umbrek::assets::writePcx;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Loading the models of Umbrek's archive from a library in memory, textures
 // and the shade table included, into fresh tables each time: the part of the
 // scene's start-up that reads model files.
-#include "umbrek/fixtures/scene_archive.h"
+#include "umbrek/assets/scene_archive.h"
 #include "umbrek/vastrel/data_library.h"
 #include "umbrek/vastrel/engine.h"
 #include "umbrek/vastrel/glide_device.h"
@@ -19,8 +19,7 @@ void loadModels(benchmark::State& state, std::vector<const char*> names) {
     KX_DetectGlide();
     KX_InstallGlide();
     KX_OpenVideoMode(640, 480, 60);
-    const std::vector<std::uint8_t> archive =
-        umbrek::fixtures::writeArchive(umbrek::fixtures::ArchiveVariant::complete);
+    const std::vector<std::uint8_t> archive = umbrek::assets::writeArchive();
     KX_SetDataLibraryBytes(archive.data(), archive.size());
     std::size_t faces = 0;
     for (auto _ : state) {

@@ -6,6 +6,8 @@
 #include <string>
 
 using namespace umbrek::test;
+using umbrek::assets::makeImage;
+using umbrek::assets::writePcx;
 
 namespace {
 

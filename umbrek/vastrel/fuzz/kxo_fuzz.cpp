@@ -3,7 +3,7 @@
 // loaded with the headless board and the texture manager (small tables, so
 // that full ones are met too), then made an entity, animated, transformed and
 // drawn, so that whatever the loader keeps is also safe to draw.
-#include "umbrek/fixtures/scene_archive.h"
+#include "umbrek/assets/scene_archive.h"
 #include "umbrek/glide/glide_test.h"
 #include "umbrek/vastrel/camera.h"
 #include "umbrek/vastrel/data_library.h"
@@ -25,12 +25,12 @@ namespace {
 
 std::vector<umbrek::test::LibraryEntry>& companions() {
     static std::vector<umbrek::test::LibraryEntry> members = [] {
-        const auto pcx = umbrek::test::writePcx(
-            umbrek::test::makeImage(16, 8, [](int x, int y) { return std::uint8_t(x * y); }));
+        const auto pcx = umbrek::assets::writePcx(
+            umbrek::assets::makeImage(16, 8, [](int x, int y) { return std::uint8_t(x * y); }));
         std::vector<umbrek::test::LibraryEntry> m;
         for (const char* name : {"ZLOGO.PCX", "METAL.PCX", "CHECKER.PCX", "A.PCX"})
             m.emplace_back(name, pcx);
-        m.emplace_back("ZEPHRIN.TAB", umbrek::fixtures::logoShadeTable());
+        m.emplace_back("ZEPHRIN.TAB", umbrek::assets::logoShadeTable());
         return m;
     }();
     return members;

@@ -8,6 +8,8 @@
 
 using namespace umbrek::test;
 using jk::test::writeFile;
+using umbrek::assets::makeImage;
+using umbrek::assets::writePcx;
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

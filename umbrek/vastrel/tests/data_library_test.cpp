@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace umbrek::test;
+using umbrek::assets::scrambleName;
 
 namespace {
 

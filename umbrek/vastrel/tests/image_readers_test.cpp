@@ -12,6 +12,8 @@
 #include <string>
 
 using namespace umbrek::test;
+using umbrek::assets::makeImage;
+using umbrek::assets::writePcx;
 
 namespace {
 

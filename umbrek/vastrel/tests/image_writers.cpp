@@ -1,5 +1,7 @@
 #include "umbrek/vastrel/tests/image_writers.h"
 
+#include "common/bmp_writer.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,10 +12,6 @@ namespace {
 void putLe16(std::vector<uint8_t>& out, int value) {
     out.push_back(uint8_t(value));
     out.push_back(uint8_t(value >> 8));
-}
-
-void putLe32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
 void putBe16(std::vector<uint8_t>& out, int value) {
@@ -43,73 +41,16 @@ void putChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8
 
 } // namespace
 
-std::vector<uint8_t> writePcx(const IndexedImage& image, const PcxOptions& options) {
-    const int bytesPerLine = options.bytesPerLine ? options.bytesPerLine : image.width;
-    std::vector<uint8_t> out(128, 0);
-    out[0] = 10;
-    out[1] = 5;
-    out[2] = 1;
-    out[3] = 8;
-    auto put16 = [&](size_t at, int value) {
-        out[at] = uint8_t(value);
-        out[at + 1] = uint8_t(value >> 8);
-    };
-    put16(8, image.width - 1);
-    put16(10, image.height - 1);
-    out[65] = 1;
-    put16(66, bytesPerLine);
-    std::vector<uint8_t> line(static_cast<size_t>(bytesPerLine));
-    for (int y = 0; y < image.height; ++y) {
-        std::fill(line.begin(), line.end(), 0);
-        std::memcpy(line.data(), row(image, y), size_t(std::min(image.width, bytesPerLine)));
-        for (size_t x = 0; x < line.size();) {
-            size_t run = 1;
-            while (x + run < line.size() && run < 63 && line[x + run] == line[x]) ++run;
-            // A byte with both top bits set must go as a run, even of one.
-            if (run > 1 || line[x] >= 0xC0) out.push_back(uint8_t(0xC0 | run));
-            out.push_back(line[x]);
-            x += run;
-        }
-    }
-    out.push_back(0x0C);
-    out.insert(out.end(), image.palette.begin(), image.palette.end());
-    return out;
-}
-
 std::vector<uint8_t> writeBmp(const IndexedImage& image, int bits) {
-    const int colours = bits == 4 || bits == 8 ? 1 << bits : 0;
-    const size_t rowSize = (size_t(image.width) * size_t(bits) + 31) / 32 * 4;
-    const uint32_t dataOffset = 54 + uint32_t(colours) * 4;
-    std::vector<uint8_t> out = {'B', 'M'};
-    putLe32(out, dataOffset + uint32_t(rowSize) * uint32_t(image.height));
-    putLe32(out, 0);
-    putLe32(out, dataOffset);
-    putLe32(out, 40);
-    putLe32(out, uint32_t(image.width));
-    putLe32(out, uint32_t(image.height));
-    putLe16(out, 1);
-    putLe16(out, bits);
-    for (int i = 0; i < 6; ++i) putLe32(out, 0); // no compression, sizes, colours used
-    for (int i = 0; i < colours; ++i) {
-        const uint8_t* rgb = &image.palette[size_t(i) * 3];
-        out.insert(out.end(), {rgb[2], rgb[1], rgb[0], 0});
-    }
-    for (int y = image.height - 1; y >= 0; --y) {
-        std::vector<uint8_t> line(rowSize, 0);
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t p = row(image, y)[x];
-            switch (bits) {
-            case 1: line[size_t(x / 8)] |= uint8_t((p & 1) << (7 - x % 8)); break;
-            case 4: line[size_t(x / 2)] |= uint8_t((p & 15) << (x % 2 ? 0 : 4)); break;
-            case 8: line[size_t(x)] = p; break;
-            default:
-                for (int c = 0; c < 3; ++c)
-                    line[size_t(x) * 3 + size_t(c)] = image.palette[size_t(p) * 3 + 2 - size_t(c)];
-            }
-        }
-        out.insert(out.end(), line.begin(), line.end());
-    }
-    return out;
+    jk::BmpPicture picture{image.width, image.height, bits, {}, {}};
+    const auto colour = [&image](size_t index) {
+        const uint8_t* rgb = &image.palette[index * 3];
+        return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    };
+    if (bits <= 8)
+        for (size_t i = 0; i < size_t(1) << bits; ++i) picture.palette.push_back(colour(i));
+    for (uint8_t p : image.pixels) picture.pixels.push_back(bits <= 8 ? p : colour(p));
+    return jk::writeBmp(picture);
 }
 
 std::vector<uint8_t> packByteRun1(const uint8_t* bytes, size_t size) {

@@ -5,14 +5,6 @@
 
 namespace umbrek::test {
 
-namespace {
-
-void putInt32(std::vector<uint8_t>& out, int32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(value) >> (8 * i)));
-}
-
-} // namespace
-
 std::vector<int32_t> scramblerValues(int32_t seed, int count) {
     LibraryScrambler stream(seed);
     std::vector<int32_t> values;
@@ -20,32 +12,23 @@ std::vector<int32_t> scramblerValues(int32_t seed, int count) {
     return values;
 }
 
-std::vector<uint8_t> scrambleName(const std::string& name, int32_t seed) {
-    LibraryScrambler stream(seed);
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < name.size() && i < size_t(kLibraryNameLength); ++i)
-        out.push_back(uint8_t(uint8_t(name[i]) + stream.next()));
-    return out;
-}
-
 std::vector<uint8_t> writeLibrary(const std::vector<LibraryEntry>& entries,
                                   const LibraryOptions& options) {
-    std::vector<uint8_t> out = {'K', 'X'};
-    putInt32(out, options.seed);
-    // Blanks open the library; any other first character closes it to an
-    // empty password. The stored field must not hold a zero (it ends the field).
-    LibraryScrambler stream(options.seed);
-    for (int i = 0; i < 15; ++i) {
-        const uint8_t plain = i == 0 && options.badPassword ? 'X' : ' ';
-        out.push_back(uint8_t(plain + stream.next()));
-    }
+    std::vector<assets::LibraryMember> members;
+    for (const LibraryEntry& entry : entries) members.push_back({entry.name, entry.data});
+    std::vector<uint8_t> out = assets::writeLibrary(members, options.seed);
+    // Any first character of the password field but a blank closes the
+    // library to an empty password.
+    if (options.badPassword) out[6] = uint8_t('X' + LibraryScrambler(options.seed).next());
+    size_t at = size_t(kLibraryHeaderSize);
     for (const LibraryEntry& entry : entries) {
-        std::vector<uint8_t> name = scrambleName(entry.name, options.seed);
-        out.push_back(uint8_t(entry.nameLengthByte.value_or(int(name.size()))));
-        name.resize(size_t(kLibraryNameLength), 0);
-        out.insert(out.end(), name.begin(), name.end());
-        putInt32(out, entry.storedLength.value_or(int32_t(entry.data.size())));
-        out.insert(out.end(), entry.data.begin(), entry.data.end());
+        if (entry.nameLengthByte) out[at] = uint8_t(*entry.nameLengthByte);
+        if (entry.storedLength) {
+            const uint32_t length = uint32_t(*entry.storedLength);
+            for (size_t i = 0; i < 4; ++i)
+                out[at + 1 + size_t(kLibraryNameLength) + i] = uint8_t(length >> (8 * i));
+        }
+        at += size_t(kLibraryEntrySize) + entry.data.size();
     }
     out.resize(out.size() - (options.cutBytes < out.size() ? options.cutBytes : out.size()));
     return out;

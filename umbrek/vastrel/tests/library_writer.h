@@ -1,8 +1,9 @@
-// Writes data libraries: the header with its seed and scrambled password
-// field, then each member's directory entry (name scrambled, cut to 14
-// characters) and bytes. On request it writes the faults a reader must
-// survive: a bad password, forged name lengths and member lengths, a cut end.
+// Data libraries for the reader's tests and fuzz seeds: the library writer of
+// umbrek/assets, with the faults a reader must survive written over it on
+// request: a bad password, forged name lengths and member lengths, a cut end.
 #pragma once
+
+#include "umbrek/assets/library_writer.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,5 @@ std::vector<uint8_t> writeLibrary(const std::vector<LibraryEntry>& entries,
                                   const LibraryOptions& options = {});
 // The first COUNT values of the scrambling stream from SEED.
 std::vector<int32_t> scramblerValues(int32_t seed, int count);
-// NAME as a directory entry stores it (at most 14 bytes, unpadded).
-std::vector<uint8_t> scrambleName(const std::string& name, int32_t seed);
 
 } // namespace umbrek::test

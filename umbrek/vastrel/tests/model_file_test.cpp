@@ -1,6 +1,7 @@
 // The model-file loader over files written for each case: a whole small
 // model, the chunk walk's bounds, materials and their remapping, flagged
 // textures, keys, links and cameras, and damaged files of every kind.
+#include "umbrek/assets/kxo_writer.h"
 #include "umbrek/vastrel/camera.h"
 #include "umbrek/vastrel/tests/image_writers.h"
 #include "umbrek/vastrel/tests/kxo_writer.h"
@@ -13,10 +14,10 @@
 namespace umbrek::vastrel::test {
 namespace {
 
-using umbrek::test::KxoFace;
-using umbrek::test::KxoMaterial;
-using umbrek::test::KxoVertex;
-using umbrek::test::KxoWriter;
+using umbrek::assets::KxoFace;
+using umbrek::assets::KxoMaterial;
+using umbrek::assets::KxoVertex;
+using umbrek::assets::KxoWriter;
 
 const std::vector<KxoVertex> quad = {{-100, -50, 0, {0, 0, 1023}},
                                      {100, -50, 0, {0, 0, 1023}},
@@ -35,8 +36,8 @@ KxoFace face(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint16_t ma
 }
 
 std::vector<std::uint8_t> pcx(int width, int height) {
-    return umbrek::test::writePcx(
-        umbrek::test::makeImage(width, height, [](int x, int y) { return std::uint8_t(x ^ y); }));
+    return umbrek::assets::writePcx(
+        umbrek::assets::makeImage(width, height, [](int x, int y) { return std::uint8_t(x ^ y); }));
 }
 
 // A root holding what BODY writes.

@@ -257,10 +257,10 @@ TEST_F(TextureManagerTest, HostileNumbersSizesAndAFullTable) {
 
 TEST_F(TextureManagerTest, LoadingFilesAndFailedLoads) {
     open();
-    umbrek::test::IndexedImage image =
-        umbrek::test::makeImage(16, 8, [](int x, int) { return uint8_t(x); });
+    umbrek::assets::IndexedImage image =
+        umbrek::assets::makeImage(16, 8, [](int x, int) { return uint8_t(x); });
     const std::string pcx = jk::test::tempPath("wall.pcx");
-    jk::test::writeFile(pcx, umbrek::test::writePcx(image));
+    jk::test::writeFile(pcx, umbrek::assets::writePcx(image));
     const int n = KX_LoadTexture(pcx.c_str());
     ASSERT_GE(n, 0);
     EXPECT_EQ(at(n).width, 16);

@@ -5,7 +5,7 @@
 #include "host/testing/player_thread.h"
 #include "host/vis_module.h"
 #include "tests/test_files.h"
-#include "umbrek/fixtures/scene_archive.h"
+#include "umbrek/assets/scene_archive.h"
 
 #include <windows.h>
 
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(HostThread, RunningInThePluginsFolderAndGivenBackAtStop) {
-    const auto archive = umbrek::fixtures::writeArchive(umbrek::fixtures::ArchiveVariant::complete);
+    const auto archive = umbrek::assets::writeArchive();
     writeFile(pluginFolder + "/zephrin.dat", archive.data(), archive.size());
     ASSERT_EQ(module->startModule(module), 0);
     EXPECT_EQ(fs::equivalent(currentFolder(), pluginFolder), true) << currentFolder();

@@ -6,7 +6,7 @@ Usage: bump_texture.py OUT.BMP"""
 import math
 import sys
 
-from visprobe import write_bmp
+from bmp_writer import write_bmp
 
 
 def pixel(x, y):

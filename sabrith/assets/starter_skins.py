@@ -13,7 +13,7 @@ Usage: starter_skins.py FOLDER
 import os
 import sys
 
-from visprobe import write_bmp
+from bmp_writer import write_bmp
 
 KEY = (255, 0, 255)  # see-through: cut out of the window
 

@@ -14,7 +14,7 @@ import math
 import os
 import sys
 
-from visprobe import write_bmp
+from bmp_writer import write_bmp
 
 
 def negative(r, g, b):
