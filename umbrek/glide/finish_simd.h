@@ -73,15 +73,18 @@ struct Quads565 {
     auto across = [&](__m128i left, __m128i right) {
         return _mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, hx));
     };
+    // (top·gy + bottom·hy + 32768) >> 16 in 16-bit lanes: with top = 256·th
+    // + tl (and bottom likewise) the sum is 256·H + L, H = th·gy + bh·hy and
+    // L = tl·gy + bl·hy each at most 255·256, and the result is (H + 128 +
+    // L / 256) / 256 rounded down, whose numerator stays below 65536.
     auto down = [&](__m128i top, __m128i bottom) {
-        const __m128i tl = _mm_mullo_epi16(top, gy), th = _mm_mulhi_epu16(top, gy);
-        const __m128i bl = _mm_mullo_epi16(bottom, hy), bh = _mm_mulhi_epu16(bottom, hy);
-        const __m128i half = _mm_set1_epi32(32768);
-        const __m128i low = _mm_add_epi32(
-            _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), half);
-        const __m128i high = _mm_add_epi32(
-            _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), half);
-        return _mm_packs_epi32(_mm_srli_epi32(low, 16), _mm_srli_epi32(high, 16));
+        const __m128i low = _mm_set1_epi16(255);
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), gy),
+                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), hy));
+        const __m128i rest = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low), gy),
+                                           _mm_mullo_epi16(_mm_and_si128(bottom, low), hy));
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(high, _mm_set1_epi16(128)), _mm_srli_epi16(rest, 8)), 8);
     };
     red = down(across(c00.r, c10.r), across(c01.r, c11.r));
     green = down(across(c00.g, c10.g), across(c01.g, c11.g));
@@ -289,6 +292,25 @@ struct Four565 {
     return out;
 }
 
+// Eight lanes' 2x2 blocks, two in each register (lanes 0, 1 | 2, 3 | 4, 5 |
+// 6, 7), turned into one register per corner.
+[[gnu::always_inline]] inline void cornersOfBlocks(__m128i blocks01, __m128i blocks23,
+                                                   __m128i blocks45, __m128i blocks67,
+                                                   Quads565& q) {
+    // Lanes 0, 2 | 1, 3 | 4, 6 | 5, 7 interleaved, then 0-3 and 4-7 of each
+    // corner side by side.
+    const __m128i lanes02 = _mm_unpacklo_epi16(blocks01, blocks23);
+    const __m128i lanes13 = _mm_unpackhi_epi16(blocks01, blocks23);
+    const __m128i lanes46 = _mm_unpacklo_epi16(blocks45, blocks67);
+    const __m128i lanes57 = _mm_unpackhi_epi16(blocks45, blocks67);
+    const __m128i top = _mm_unpacklo_epi16(lanes02, lanes13);
+    const __m128i bottom = _mm_unpackhi_epi16(lanes02, lanes13);
+    const __m128i top4 = _mm_unpacklo_epi16(lanes46, lanes57);
+    const __m128i bottom4 = _mm_unpackhi_epi16(lanes46, lanes57);
+    q.t00 = _mm_unpacklo_epi64(top, top4), q.t10 = _mm_unpackhi_epi64(top, top4);
+    q.t01 = _mm_unpacklo_epi64(bottom, bottom4), q.t11 = _mm_unpackhi_epi64(bottom, bottom4);
+}
+
 // The quads of the live lanes of eight fragments, four lanes at a time, then
 // the blocks turned into one register per corner.
 [[gnu::always_inline]] inline void gatherEight565(const Pipeline& p, const float* s, const float* t,
@@ -296,20 +318,57 @@ struct Four565 {
                                                   Quads565& q) {
     const Four565 a = gatherFour565(p, s, t, w, live);
     const Four565 b = gatherFour565(p, s + 4, t + 4, w + 4, live + 4);
-    // Lanes 0, 2 | 1, 3 | 4, 6 | 5, 7 interleaved, then 0-3 and 4-7 of each
-    // corner side by side.
-    const __m128i lanes02 = _mm_unpacklo_epi16(a.blocks01, a.blocks23);
-    const __m128i lanes13 = _mm_unpackhi_epi16(a.blocks01, a.blocks23);
-    const __m128i lanes46 = _mm_unpacklo_epi16(b.blocks01, b.blocks23);
-    const __m128i lanes57 = _mm_unpackhi_epi16(b.blocks01, b.blocks23);
-    const __m128i top = _mm_unpacklo_epi16(lanes02, lanes13);
-    const __m128i bottom = _mm_unpackhi_epi16(lanes02, lanes13);
-    const __m128i top4 = _mm_unpacklo_epi16(lanes46, lanes57);
-    const __m128i bottom4 = _mm_unpackhi_epi16(lanes46, lanes57);
-    q.t00 = _mm_unpacklo_epi64(top, top4), q.t10 = _mm_unpackhi_epi64(top, top4);
-    q.t01 = _mm_unpacklo_epi64(bottom, bottom4), q.t11 = _mm_unpackhi_epi64(bottom, bottom4);
+    cornersOfBlocks(a.blocks01, a.blocks23, b.blocks01, b.blocks23, q);
     q.fx = _mm_unpacklo_epi64(a.fx, b.fx);
     q.fy = _mm_unpacklo_epi64(a.fy, b.fy);
+}
+
+// Whether a sampler's fragments all read one 5-6-5 level's block words with
+// one filter: then quadsOfEight() serves them.
+inline bool oneLevelOfQuads(const Sampler& sm) {
+    return sm.kind == TexelKind::Rgb565 && !sm.needLod && sm.levels[0].quads;
+}
+
+// One 5-6-5 level's block words and filter, for a sampler of
+// oneLevelOfQuads(), resolved once for a span: the loop over its groups
+// reads nothing of the sampler.
+struct QuadLevel {
+    const uint64_t* quads;
+    __m128 scale, offset;
+    __m128i weightMask, xMask, yMask, widthShift;
+    explicit QuadLevel(const Sampler& sm)
+        : quads(sm.levels[0].quads), scale(_mm_set1_ps(sm.levels[0].scale)),
+          offset(_mm_set1_ps(sm.magBilinear ? 0.5f : 0.0f)),
+          weightMask(_mm_set1_epi32(sm.magBilinear ? 255 : 0)),
+          xMask(_mm_set1_epi32(sm.levels[0].width - 1)),
+          yMask(_mm_set1_epi32(sm.levels[0].height - 1)),
+          widthShift(_mm_cvtsi32_si128(std::countr_zero(uint32_t(sm.levels[0].width)))) {}
+};
+
+// The quads and weights of eight fragments' samples at s and t (lanes 0-3
+// in the first of each pair, 4-7 in the second): what gatherEight565()
+// gives the live lanes. Every lane's block is read, live or not: its index
+// is inside the level.
+[[gnu::always_inline]] inline void quadsOfEight(const QuadLevel& l, const __m128* s,
+                                                const __m128* t, Quads565& q) {
+    alignas(16) int32_t at[8];
+    __m128i fx[2], fy[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i uf = toFixed8Four(_mm_sub_ps(_mm_mul_ps(s[h], l.scale), l.offset));
+        const __m128i vf = toFixed8Four(_mm_sub_ps(_mm_mul_ps(t[h], l.scale), l.offset));
+        const __m128i x0 = _mm_and_si128(_mm_srai_epi32(uf, 8), l.xMask);
+        const __m128i y0 = _mm_and_si128(_mm_srai_epi32(vf, 8), l.yMask);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 4 * h),
+                        _mm_add_epi32(_mm_sll_epi32(y0, l.widthShift), x0));
+        fx[h] = _mm_and_si128(uf, l.weightMask), fy[h] = _mm_and_si128(vf, l.weightMask);
+    }
+    auto two = [&](int i) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[i]));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low),
+                                             reinterpret_cast<const double*>(l.quads + at[i + 1])));
+    };
+    cornersOfBlocks(two(0), two(2), two(4), two(6), q);
+    q.fx = _mm_packs_epi32(fx[0], fx[1]), q.fy = _mm_packs_epi32(fy[0], fy[1]);
 }
 
 #endif
@@ -318,16 +377,16 @@ struct Four565 {
 
 namespace wide {
 
-// a × b / 255 rounded to nearest, as mul8().
+// mul8() and x / 255 rounded down for x below 65535 as one high product
+// each: for t below 65536, (t + t / 256) / 256 rounded down is t·257 / 65536
+// rounded down, and x / 255 rounded down is (x + 1)·257 / 65536 rounded down.
 inline __m128i mul8(__m128i a, __m128i b) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
-// x / 255 rounded down for x below 65535.
 inline __m128i div255(__m128i x) {
-    const __m128i t = _mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8));
-    return _mm_srli_epi16(t, 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
 inline __m128i min255(__m128i x) {
@@ -364,10 +423,11 @@ struct Eight {
 };
 
 // Finishes eight fragments over the colour and depth pixels at `colour` and
-// `depth` (eight each, read and written whole); returns how many were
-// written.
-[[gnu::always_inline]] inline int finishEight(const Pipeline& p, WideBlend blend, const Eight& in,
-                                              uint16_t* colour, uint16_t* depth) {
+// `depth` (eight each, read and written whole); returns all ones in the
+// lanes it wrote.
+[[gnu::always_inline]] inline __m128i finishEight(const Pipeline& p, WideBlend blend,
+                                                  const Eight& in, uint16_t* colour,
+                                                  uint16_t* depth) {
     using namespace wide;
     const RenderState& s = *p.state;
     __m128i r = in.r, g = in.g, b = in.b, a = in.a;
@@ -393,7 +453,7 @@ struct Eight {
     if (p.alphaTest)
         mask = _mm_and_si128(
             mask, compareMask(s.alphaFunction, a, _mm_set1_epi16(int16_t(s.alphaReference))));
-    if (_mm_movemask_epi8(mask) == 0) return 0;
+    if (_mm_movemask_epi8(mask) == 0) return mask;
     __m128i* colourAt = reinterpret_cast<__m128i*>(colour);
     const __m128i old = _mm_loadu_si128(colourAt);
     if (blend != WideBlend::Opaque) {
@@ -442,12 +502,21 @@ struct Eight {
         __m128i* depthAt = reinterpret_cast<__m128i*>(depth);
         _mm_storeu_si128(depthAt, select(mask, in.depth, _mm_loadu_si128(depthAt)));
     }
-    // One bit per lane, counted without a library call (no popcnt in SSE2).
-    unsigned lanes = unsigned(_mm_movemask_epi8(_mm_packs_epi16(mask, mask))) & 0xFF;
-    lanes = lanes - (lanes >> 1 & 0x55);
-    lanes = (lanes & 0x33) + (lanes >> 2 & 0x33);
-    return int((lanes + (lanes >> 4)) & 0x0F);
+    return mask;
 }
+
+// The fragments a span wrote, counted lane by lane as its groups finish and
+// summed once at its end.
+struct WrittenLanes {
+    __m128i count = _mm_setzero_si128(); // at most 32767 groups a span
+    [[gnu::always_inline]] void add(__m128i mask) { count = _mm_sub_epi16(count, mask); }
+    uint64_t total() const {
+        __m128i sum = _mm_madd_epi16(count, _mm_set1_epi16(1));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+        return uint64_t(uint32_t(_mm_cvtsi128_si32(sum)));
+    }
+};
 
 #endif
 

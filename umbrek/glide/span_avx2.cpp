@@ -87,9 +87,7 @@ WIDE16 V compareMask(int function, V value, V reference) {
     }
 }
 
-// mul8() and x / 255 rounded down for x below 65535 as one high product
-// each: for t below 65536, (t + t / 256) / 256 rounded down is t·257 / 65536
-// rounded down, and x / 255 rounded down is (x + 1)·257 / 65536 rounded down.
+// wide::mul8() and wide::div255() in sixteen lanes.
 WIDE16 V mul8(V a, V b) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), set16(128)), set16(257));
 }
@@ -120,11 +118,7 @@ WIDE16 Channels expand(V t) {
                     _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), set16(264))};
 }
 
-// (top·gy + bottom·hy + 32768) >> 16 for top, bottom <= 255·256 and
-// gy + hy = 256, in 16-bit lanes: with top = 256·th + tl (and bottom
-// likewise) the sum is 256·H + L, H = th·gy + bh·hy and L = tl·gy + bl·hy
-// each at most 255·256, and the result is (H + 128 + L / 256) / 256 rounded
-// down, whose numerator stays below 65536.
+// The vertical step of filterEight565() in sixteen lanes.
 WIDE16 V down(V top, V bottom, V gy, V hy) {
     const V low = set16(255);
     const V high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), gy),
