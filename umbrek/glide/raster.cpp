@@ -373,6 +373,25 @@ inline __m128i texelChannel(__m128i low, __m128i high, int shift) {
                            _mm_and_si128(_mm_srl_epi32(high, count), mask));
 }
 
+// How a span tests depth: not at all, less or equal (the engine's test,
+// run without a branch), or by the state's function.
+enum class DepthCheck : uint8_t { None, LessEqual, Any };
+
+DepthCheck depthCheckOf(const Pipeline& p) {
+    if (!p.depthTest) return DepthCheck::None;
+    return p.state->depthFunction == GR_CMP_LEQUAL ? DepthCheck::LessEqual : DepthCheck::Any;
+}
+
+// The lanes whose depth (after the bias) passes the test against STORED.
+template <DepthCheck check>
+[[gnu::always_inline]] inline __m128i depthPasses(int function, __m128i depth, __m128i stored) {
+    // Unsigned: depth <= stored exactly where depth - stored saturates to 0.
+    if constexpr (check == DepthCheck::LessEqual)
+        return _mm_cmpeq_epi16(_mm_subs_epu16(depth, stored), _mm_setzero_si128());
+    const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
+    return wide::compareMask(function, _mm_xor_si128(depth, sign), _mm_xor_si128(stored, sign));
+}
+
 // Which lanes of a span's groups of eight lie before its end, from each
 // lane's distance to it (a span is far shorter than 32768 pixels).
 struct LanesAhead {
@@ -411,8 +430,9 @@ struct Group {
         }
     }
     template <WideBlend blend>
-    [[gnu::always_inline]] void finish(const Eight& e, WrittenLanes& written) {
-        written.add(finishEight(p, blend, e, colour, depth));
+    [[gnu::always_inline]] void finish(const FinishState& f, const Eight& e,
+                                       WrittenLanes& written) {
+        written.add(finishEight(f, blend, e, colour, depth));
         if (copied) {
             std::copy_n(colourCopy, n, p.colour + at);
             std::copy_n(depthCopy, n, p.depth + at);
@@ -424,8 +444,9 @@ struct Group {
 // the perspective division, the depth, its bias and test, the iterated
 // colour in SSE2 lanes; the texels of the fragments that passed one by one
 // (none for a texture of one colour). Every fragment gets what shade() gives.
-template <bool Textured, bool DepthTest, WideBlend blend>
+template <bool Textured, DepthCheck depthCheck, WideBlend blend>
 void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    constexpr bool DepthTest = depthCheck != DepthCheck::None;
     const RenderState& s = *p.state;
     const Sampler& sm = p.sampler;
     const size_t row = size_t(y) * size_t(p.pitch);
@@ -484,6 +505,7 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     alignas(16) uint16_t liveLanes[8];
     Quads565 quads;
     const QuadLevel quadLevel(sm);
+    const FinishState finishing(p);
     WrittenLanes written;
     LanesAhead lanes(x0, x1);
     // Pixel columns as floats, exact: far below 2^24.
@@ -509,9 +531,8 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         }
         if (DepthTest) {
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.depth));
-            e.live = _mm_and_si128(e.live,
-                                   wide::compareMask(s.depthFunction, _mm_xor_si128(e.depth, sign),
-                                                     _mm_xor_si128(stored, sign)));
+            e.live =
+                _mm_and_si128(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
         }
         auto advance = [&](int c) {
             if (!moving[c]) return;
@@ -523,13 +544,10 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
         if (_mm_movemask_epi8(e.live) == 0) continue;
         if (fetch && quadsOnly) {
-            const __m128 sLanes[2] = {
-                _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
-                _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh)};
-            const __m128 tLanes[2] = {
-                _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
-                _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh)};
-            quadsOfEight(quadLevel, sLanes, tLanes, quads);
+            quadsOfEight(quadLevel, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh), quads);
             filterEight565(quads, e.tr, e.tg, e.tb);
             e.ta = _mm_set1_epi16(255);
         } else if (fetch) {
@@ -554,7 +572,7 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
                 e.tb = texelChannel(low, high, 0), e.ta = texelChannel(low, high, 24);
             }
         }
-        group.template finish<blend>(e, written);
+        group.template finish<blend>(finishing, e, written);
     }
     p.written += written.total();
 }
@@ -564,8 +582,9 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
 // the full-screen overlay is: every fragment is the same but for its pixel,
 // so the fragment is made once and only the depth test, the blend and the
 // writes run eight pixels at a time. Every fragment gets what shade() gives.
-template <bool DepthTest, WideBlend blend>
+template <DepthCheck depthCheck, WideBlend blend>
 void drawSpanFlat(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    constexpr bool DepthTest = depthCheck != DepthCheck::None;
     const RenderState& s = *p.state;
     const Sampler& sm = p.sampler;
     const size_t row = size_t(y) * size_t(p.pitch);
@@ -589,7 +608,7 @@ void drawSpanFlat(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         depth = _mm_xor_si128(_mm_packs_epi32(d, d), sign);
     }
     e.depth = _mm_subs_epu16(_mm_adds_epu16(depth, biasUp), biasDown);
-    const __m128i signedDepth = _mm_xor_si128(e.depth, sign);
+    const FinishState finishing(p);
     WrittenLanes written;
     LanesAhead lanes(x0, x1);
     for (int from = x0; from < x1; from += 8, lanes.next()) {
@@ -599,11 +618,11 @@ void drawSpanFlat(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         e.live = lanes.live();
         if (DepthTest) {
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.depth));
-            e.live = _mm_and_si128(e.live, wide::compareMask(s.depthFunction, signedDepth,
-                                                             _mm_xor_si128(stored, sign)));
+            e.live =
+                _mm_and_si128(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
             if (_mm_movemask_epi8(e.live) == 0) continue;
         }
-        group.template finish<blend>(e, written);
+        group.template finish<blend>(finishing, e, written);
     }
     p.written += written.total();
 }
@@ -689,20 +708,26 @@ constexpr SpanFn spanFns[8] = {drawSpan<false, false, false>, drawSpan<false, fa
                                drawSpan<true, false, false>,  drawSpan<true, false, true>,
                                drawSpan<true, true, false>,   drawSpan<true, true, true>};
 #if defined(__SSE2__)
-// One span for each blend: its loop holds only the blend it runs.
-template <bool Textured, bool DepthTest>
-constexpr SpanFn wideSpans[5] = {drawSpanWide<Textured, DepthTest, WideBlend::Opaque>,
-                                 drawSpanWide<Textured, DepthTest, WideBlend::Alpha>,
-                                 drawSpanWide<Textured, DepthTest, WideBlend::Additive>,
-                                 drawSpanWide<Textured, DepthTest, WideBlend::Multiply>,
-                                 drawSpanWide<Textured, DepthTest, WideBlend::AddBoth>};
-template <bool DepthTest>
+// One span for each depth test and blend: its loop holds only the test
+// and the blend it runs.
+template <bool Textured, DepthCheck check>
+constexpr SpanFn wideSpans[5] = {drawSpanWide<Textured, check, WideBlend::Opaque>,
+                                 drawSpanWide<Textured, check, WideBlend::Alpha>,
+                                 drawSpanWide<Textured, check, WideBlend::Additive>,
+                                 drawSpanWide<Textured, check, WideBlend::Multiply>,
+                                 drawSpanWide<Textured, check, WideBlend::AddBoth>};
+template <DepthCheck check>
 constexpr SpanFn flatSpans[5] = {
-    drawSpanFlat<DepthTest, WideBlend::Opaque>, drawSpanFlat<DepthTest, WideBlend::Alpha>,
-    drawSpanFlat<DepthTest, WideBlend::Additive>, drawSpanFlat<DepthTest, WideBlend::Multiply>,
-    drawSpanFlat<DepthTest, WideBlend::AddBoth>};
-constexpr const SpanFn* wideSpanFns[4] = {wideSpans<false, false>, wideSpans<false, true>,
-                                          wideSpans<true, false>, wideSpans<true, true>};
+    drawSpanFlat<check, WideBlend::Opaque>, drawSpanFlat<check, WideBlend::Alpha>,
+    drawSpanFlat<check, WideBlend::Additive>, drawSpanFlat<check, WideBlend::Multiply>,
+    drawSpanFlat<check, WideBlend::AddBoth>};
+constexpr const SpanFn* wideSpanFns[2][3] = {
+    {wideSpans<false, DepthCheck::None>, wideSpans<false, DepthCheck::LessEqual>,
+     wideSpans<false, DepthCheck::Any>},
+    {wideSpans<true, DepthCheck::None>, wideSpans<true, DepthCheck::LessEqual>,
+     wideSpans<true, DepthCheck::Any>}};
+constexpr const SpanFn* flatSpanFns[3] = {
+    flatSpans<DepthCheck::None>, flatSpans<DepthCheck::LessEqual>, flatSpans<DepthCheck::Any>};
 #endif
 
 // Whether a plane has one value over the whole triangle.
@@ -813,11 +838,11 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
 #if defined(__SSE2__)
     if (wide && (!p.textured || p.sampler.uniform) && flat(planes[R]) && flat(planes[G]) &&
         flat(planes[B]) && flat(planes[A]) && flat(planes[Oow]))
-        span = (p.depthTest ? flatSpans<true> : flatSpans<false>)[int(blend)];
+        span = flatSpanFns[int(depthCheckOf(p))][int(blend)];
     else if (wide && wide16Usable(p))
         span = p.depthTest ? drawSpanSixteen<true> : drawSpanSixteen<false>;
     else if (wide)
-        span = wideSpanFns[variant(p) >> 1][int(blend)];
+        span = wideSpanFns[p.textured][int(depthCheckOf(p))][int(blend)];
 #endif
     for (int y = top; y < bottom; ++y) {
         int64_t from = left, to = right; // [from, to)
