@@ -10,6 +10,7 @@
 #include "umbrek/glide/fragment.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -73,43 +74,62 @@ struct Quads565 {
     auto across = [&](__m128i left, __m128i right) {
         return _mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, hx));
     };
+    // (top·gy + bottom·hy + 32768) >> 16 in 16-bit lanes: with top = 256·th
+    // + tl (and bottom likewise) the sum is 256·H + L, H = th·gy + bh·hy and
+    // L = tl·gy + bl·hy each at most 255·256, and the result is (H + 128 +
+    // L / 256) / 256 rounded down, whose numerator stays below 65536.
     auto down = [&](__m128i top, __m128i bottom) {
-        const __m128i tl = _mm_mullo_epi16(top, gy), th = _mm_mulhi_epu16(top, gy);
-        const __m128i bl = _mm_mullo_epi16(bottom, hy), bh = _mm_mulhi_epu16(bottom, hy);
-        const __m128i half = _mm_set1_epi32(32768);
-        const __m128i low = _mm_add_epi32(
-            _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), half);
-        const __m128i high = _mm_add_epi32(
-            _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), half);
-        return _mm_packs_epi32(_mm_srli_epi32(low, 16), _mm_srli_epi32(high, 16));
+        const __m128i low = _mm_set1_epi16(255);
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), gy),
+                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), hy));
+        const __m128i rest = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low), gy),
+                                           _mm_mullo_epi16(_mm_and_si128(bottom, low), hy));
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(high, _mm_set1_epi16(128)), _mm_srli_epi16(rest, 8)), 8);
     };
     red = down(across(c00.r, c10.r), across(c01.r, c11.r));
     green = down(across(c00.g, c10.g), across(c01.g, c11.g));
     blue = down(across(c00.b, c10.b), across(c01.b, c11.b));
 }
 
-// toFixed8() of four floats, lane by lane the same integers. The scalar form
-// floors v + 2^31 after rounding it to a double, which moves a v within half
-// a double step below an integer (2^-22 at and above 0, 2^-23 below) up to
-// that integer; floats that fine lie only between -2 and 4, where the lanes
-// make the same move.
-[[gnu::always_inline]] inline __m128i toFixed8Four(__m128 v) {
-    const __m128 limit = _mm_set1_ps(1073741824.0f);
+// toFixed8() of four floats, lane by lane the same integers, in two steps.
+// The scalar form floors v + 2^31 after rounding it to a double, which moves
+// a v within half a double step below an integer (2^-22 at and above 0,
+// 2^-23 below) up to that integer; floats that fine lie only between -2 and
+// 4, where the second step makes the same move.
+struct Fixed8Four {
+    __m128 v;      // times 256, within the scalar form's bounds
+    __m128i floor; // of v
+    __m128i near;  // all ones where v lies between -2 and 4
+};
+
+[[gnu::always_inline]] inline Fixed8Four fixed8Floor(__m128 v) {
     v = _mm_mul_ps(v, _mm_set1_ps(256.0f));
     v = _mm_max_ps(v, _mm_set1_ps(-1073741824.0f)); // NaN too
-    v = _mm_min_ps(v, limit);
+    v = _mm_min_ps(v, _mm_set1_ps(1073741824.0f));
     const __m128i truncated = _mm_cvttps_epi32(v);
-    __m128i floor =
-        _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), v)));
-    const __m128 near =
-        _mm_and_ps(_mm_cmplt_ps(v, _mm_set1_ps(4.0f)), _mm_cmpgt_ps(v, _mm_set1_ps(-2.0f)));
-    if (_mm_movemask_ps(near) == 0) return floor; // no lane where the double moves it
-    const __m128 below = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(floor), _mm_set1_ps(1.0f)), v);
-    const __m128 positive = _mm_cmpge_ps(v, _mm_setzero_ps());
+    // v lies between -2 and 4 exactly where its truncation is -1 .. 3, that
+    // is where the truncation plus 1, taken unsigned, is below 5.
+    const __m128i near = _mm_cmplt_epi32(_mm_add_epi32(truncated, _mm_set1_epi32(INT32_MIN + 1)),
+                                         _mm_set1_epi32(INT32_MIN + 5));
+    return Fixed8Four{
+        v, _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), v))),
+        near};
+}
+
+[[gnu::always_inline]] inline __m128i fixed8Moved(const Fixed8Four& f) {
+    const __m128 below = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(f.floor), _mm_set1_ps(1.0f)), f.v);
+    const __m128 positive = _mm_cmpge_ps(f.v, _mm_setzero_ps());
     const __m128 halfStep = _mm_or_ps(_mm_and_ps(positive, _mm_set1_ps(0x1p-22f)),
                                       _mm_andnot_ps(positive, _mm_set1_ps(0x1p-23f)));
-    const __m128 moves = _mm_and_ps(_mm_cmple_ps(below, halfStep), near);
-    return _mm_sub_epi32(floor, _mm_castps_si128(moves));
+    const __m128 moves = _mm_and_ps(_mm_cmple_ps(below, halfStep), _mm_castsi128_ps(f.near));
+    return _mm_sub_epi32(f.floor, _mm_castps_si128(moves));
+}
+
+[[gnu::always_inline]] inline __m128i toFixed8Four(__m128 v) {
+    const Fixed8Four f = fixed8Floor(v);
+    if (_mm_movemask_epi8(f.near) == 0) return f.floor; // no lane where the double moves it
+    return fixed8Moved(f);
 }
 
 // chooseLevel() of four fragments: the level in 32-bit lanes and all ones
@@ -289,6 +309,25 @@ struct Four565 {
     return out;
 }
 
+// Eight lanes' 2x2 blocks, two in each register (lanes 0, 1 | 2, 3 | 4, 5 |
+// 6, 7), turned into one register per corner.
+[[gnu::always_inline]] inline void cornersOfBlocks(__m128i blocks01, __m128i blocks23,
+                                                   __m128i blocks45, __m128i blocks67,
+                                                   Quads565& q) {
+    // Lanes 0, 2 | 1, 3 | 4, 6 | 5, 7 interleaved, then 0-3 and 4-7 of each
+    // corner side by side.
+    const __m128i lanes02 = _mm_unpacklo_epi16(blocks01, blocks23);
+    const __m128i lanes13 = _mm_unpackhi_epi16(blocks01, blocks23);
+    const __m128i lanes46 = _mm_unpacklo_epi16(blocks45, blocks67);
+    const __m128i lanes57 = _mm_unpackhi_epi16(blocks45, blocks67);
+    const __m128i top = _mm_unpacklo_epi16(lanes02, lanes13);
+    const __m128i bottom = _mm_unpackhi_epi16(lanes02, lanes13);
+    const __m128i top4 = _mm_unpacklo_epi16(lanes46, lanes57);
+    const __m128i bottom4 = _mm_unpackhi_epi16(lanes46, lanes57);
+    q.t00 = _mm_unpacklo_epi64(top, top4), q.t10 = _mm_unpackhi_epi64(top, top4);
+    q.t01 = _mm_unpacklo_epi64(bottom, bottom4), q.t11 = _mm_unpackhi_epi64(bottom, bottom4);
+}
+
 // The quads of the live lanes of eight fragments, four lanes at a time, then
 // the blocks turned into one register per corner.
 [[gnu::always_inline]] inline void gatherEight565(const Pipeline& p, const float* s, const float* t,
@@ -296,20 +335,67 @@ struct Four565 {
                                                   Quads565& q) {
     const Four565 a = gatherFour565(p, s, t, w, live);
     const Four565 b = gatherFour565(p, s + 4, t + 4, w + 4, live + 4);
-    // Lanes 0, 2 | 1, 3 | 4, 6 | 5, 7 interleaved, then 0-3 and 4-7 of each
-    // corner side by side.
-    const __m128i lanes02 = _mm_unpacklo_epi16(a.blocks01, a.blocks23);
-    const __m128i lanes13 = _mm_unpackhi_epi16(a.blocks01, a.blocks23);
-    const __m128i lanes46 = _mm_unpacklo_epi16(b.blocks01, b.blocks23);
-    const __m128i lanes57 = _mm_unpackhi_epi16(b.blocks01, b.blocks23);
-    const __m128i top = _mm_unpacklo_epi16(lanes02, lanes13);
-    const __m128i bottom = _mm_unpackhi_epi16(lanes02, lanes13);
-    const __m128i top4 = _mm_unpacklo_epi16(lanes46, lanes57);
-    const __m128i bottom4 = _mm_unpackhi_epi16(lanes46, lanes57);
-    q.t00 = _mm_unpacklo_epi64(top, top4), q.t10 = _mm_unpackhi_epi64(top, top4);
-    q.t01 = _mm_unpacklo_epi64(bottom, bottom4), q.t11 = _mm_unpackhi_epi64(bottom, bottom4);
+    cornersOfBlocks(a.blocks01, a.blocks23, b.blocks01, b.blocks23, q);
     q.fx = _mm_unpacklo_epi64(a.fx, b.fx);
     q.fy = _mm_unpacklo_epi64(a.fy, b.fy);
+}
+
+// Whether a sampler's fragments all read one 5-6-5 level's block words with
+// one filter: then quadsOfEight() serves them.
+inline bool oneLevelOfQuads(const Sampler& sm) {
+    return sm.kind == TexelKind::Rgb565 && !sm.needLod && sm.levels[0].quads;
+}
+
+// One 5-6-5 level's block words and filter, for a sampler of
+// oneLevelOfQuads(), resolved once for a span: the loop over its groups
+// reads nothing of the sampler.
+struct QuadLevel {
+    const uint64_t* quads;
+    __m128 scale, offset;
+    __m128i weightMask, xMask, rowMask, rowShift;
+    explicit QuadLevel(const Sampler& sm)
+        : quads(sm.levels[0].quads), scale(_mm_set1_ps(sm.levels[0].scale)),
+          offset(_mm_set1_ps(sm.magBilinear ? 0.5f : 0.0f)),
+          weightMask(_mm_set1_epi32(sm.magBilinear ? 255 : 0)),
+          xMask(_mm_set1_epi32(sm.levels[0].width - 1)),
+          rowMask(_mm_set1_epi32((sm.levels[0].height - 1) * sm.levels[0].width)),
+          rowShift(_mm_cvtsi32_si128(8 - std::countr_zero(uint32_t(sm.levels[0].width)))) {}
+};
+
+// The block indices of four fragments' samples at s and t, stored at
+// INDEX, and their weights.
+struct Weights565 {
+    __m128i fx, fy;
+};
+[[gnu::always_inline]] inline Weights565 quadIndices(const QuadLevel& l, __m128 s, __m128 t,
+                                                     int32_t* index) {
+    const Fixed8Four u = fixed8Floor(_mm_sub_ps(_mm_mul_ps(s, l.scale), l.offset));
+    const Fixed8Four v = fixed8Floor(_mm_sub_ps(_mm_mul_ps(t, l.scale), l.offset));
+    __m128i uf = u.floor, vf = v.floor;
+    if (_mm_movemask_epi8(_mm_or_si128(u.near, v.near)) != 0)
+        uf = fixed8Moved(u), vf = fixed8Moved(v);
+    // The row's first index, (vf >> 8 & height - 1) << log2(width), with one
+    // shift: a level is at most 256 texels wide.
+    const __m128i x0 = _mm_and_si128(_mm_srai_epi32(uf, 8), l.xMask);
+    const __m128i rowStart = _mm_and_si128(_mm_sra_epi32(vf, l.rowShift), l.rowMask);
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(rowStart, x0));
+    return Weights565{_mm_and_si128(uf, l.weightMask), _mm_and_si128(vf, l.weightMask)};
+}
+
+// The quads and weights of eight fragments' samples at s and t (lanes 0-3,
+// then 4-7): what gatherEight565() gives the live lanes. Every lane's block
+// is read, live or not: its index is inside the level.
+[[gnu::always_inline]] inline void quadsOfEight(const QuadLevel& l, __m128 s0, __m128 s1, __m128 t0,
+                                                __m128 t1, Quads565& q) {
+    alignas(16) int32_t at[8];
+    const Weights565 low = quadIndices(l, s0, t0, at), high = quadIndices(l, s1, t1, at + 4);
+    auto two = [&](int i) {
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[i]));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first),
+                                             reinterpret_cast<const double*>(l.quads + at[i + 1])));
+    };
+    cornersOfBlocks(two(0), two(2), two(4), two(6), q);
+    q.fx = _mm_packs_epi32(low.fx, high.fx), q.fy = _mm_packs_epi32(low.fy, high.fy);
 }
 
 #endif
@@ -318,16 +404,16 @@ struct Four565 {
 
 namespace wide {
 
-// a × b / 255 rounded to nearest, as mul8().
+// mul8() and x / 255 rounded down for x below 65535 as one high product
+// each: for t below 65536, (t + t / 256) / 256 rounded down is t·257 / 65536
+// rounded down, and x / 255 rounded down is (x + 1)·257 / 65536 rounded down.
 inline __m128i mul8(__m128i a, __m128i b) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
-// x / 255 rounded down for x below 65535.
 inline __m128i div255(__m128i x) {
-    const __m128i t = _mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8));
-    return _mm_srli_epi16(t, 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
 inline __m128i min255(__m128i x) {
@@ -363,16 +449,31 @@ struct Eight {
     __m128i r, g, b, a, tr, tg, tb, ta, depth, live;
 };
 
+// What finishEight() takes from the pipeline, copied once for a span: its
+// loop then reads none of it through the pipeline and the state.
+struct FinishState {
+    ColourSource colour;
+    AlphaSource alpha;
+    bool alphaTest, colourWrite, depthWrite;
+    int alphaFunction, alphaReference;
+    int constR, constG, constB, constA;
+    explicit FinishState(const Pipeline& p)
+        : colour(p.state->colour), alpha(p.state->alpha), alphaTest(p.alphaTest),
+          colourWrite(p.colourWrite), depthWrite(p.depthWrite),
+          alphaFunction(p.state->alphaFunction), alphaReference(int(p.state->alphaReference)),
+          constR(p.constR), constG(p.constG), constB(p.constB), constA(p.constA) {}
+};
+
 // Finishes eight fragments over the colour and depth pixels at `colour` and
-// `depth` (eight each, read and written whole); returns how many were
-// written.
-[[gnu::always_inline]] inline int finishEight(const Pipeline& p, WideBlend blend, const Eight& in,
-                                              uint16_t* colour, uint16_t* depth) {
+// `depth` (eight each, read and written whole); returns all ones in the
+// lanes it wrote.
+[[gnu::always_inline]] inline __m128i finishEight(const FinishState& p, WideBlend blend,
+                                                  const Eight& in, uint16_t* colour,
+                                                  uint16_t* depth) {
     using namespace wide;
-    const RenderState& s = *p.state;
     __m128i r = in.r, g = in.g, b = in.b, a = in.a;
     const __m128i tr = in.tr, tg = in.tg, tb = in.tb, ta = in.ta;
-    switch (s.colour) {
+    switch (p.colour) {
     case ColourSource::Constant:
         r = _mm_set1_epi16(int16_t(p.constR)), g = _mm_set1_epi16(int16_t(p.constG));
         b = _mm_set1_epi16(int16_t(p.constB));
@@ -383,7 +484,7 @@ struct Eight {
         r = mul8(tr, r), g = mul8(tg, g), b = mul8(tb, b);
         break;
     }
-    switch (s.alpha) {
+    switch (p.alpha) {
     case AlphaSource::Constant: a = _mm_set1_epi16(int16_t(p.constA)); break;
     case AlphaSource::Iterated: break;
     case AlphaSource::Texture: a = ta; break;
@@ -392,8 +493,8 @@ struct Eight {
     __m128i mask = in.live;
     if (p.alphaTest)
         mask = _mm_and_si128(
-            mask, compareMask(s.alphaFunction, a, _mm_set1_epi16(int16_t(s.alphaReference))));
-    if (_mm_movemask_epi8(mask) == 0) return 0;
+            mask, compareMask(p.alphaFunction, a, _mm_set1_epi16(int16_t(p.alphaReference))));
+    if (_mm_movemask_epi8(mask) == 0) return mask;
     __m128i* colourAt = reinterpret_cast<__m128i*>(colour);
     const __m128i old = _mm_loadu_si128(colourAt);
     if (blend != WideBlend::Opaque) {
@@ -442,12 +543,21 @@ struct Eight {
         __m128i* depthAt = reinterpret_cast<__m128i*>(depth);
         _mm_storeu_si128(depthAt, select(mask, in.depth, _mm_loadu_si128(depthAt)));
     }
-    // One bit per lane, counted without a library call (no popcnt in SSE2).
-    unsigned lanes = unsigned(_mm_movemask_epi8(_mm_packs_epi16(mask, mask))) & 0xFF;
-    lanes = lanes - (lanes >> 1 & 0x55);
-    lanes = (lanes & 0x33) + (lanes >> 2 & 0x33);
-    return int((lanes + (lanes >> 4)) & 0x0F);
+    return mask;
 }
+
+// The fragments a span wrote, counted lane by lane as its groups finish and
+// summed once at its end.
+struct WrittenLanes {
+    __m128i count = _mm_setzero_si128(); // at most 32767 groups a span
+    [[gnu::always_inline]] void add(__m128i mask) { count = _mm_sub_epi16(count, mask); }
+    uint64_t total() const {
+        __m128i sum = _mm_madd_epi16(count, _mm_set1_epi16(1));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+        return uint64_t(uint32_t(_mm_cvtsi128_si32(sum)));
+    }
+};
 
 #endif
 

@@ -236,13 +236,17 @@ void settleLevel(Pipeline& p, const Plane* planes, const int64_t* X, const int64
     if (lod <= 0.5) settle(LevelChoice{0, sm.magBilinear});
 }
 
-// Colour and alpha in 16.16 along a span from x0 to x1, pinned so that the
-// steps stay in range.
-void spanColourSteps(const Plane* planes, int y, int x0, int x1, int32_t* fixed, int32_t* step) {
-    const float n = float(x1 - x0);
 #if defined(__SSE2__)
-    // The four channels in lanes: the same sums and clamps as below (a NaN
-    // passes them as it passes std::clamp), converted to nearest as lrint().
+// spanColourSteps() in lanes (red, green, blue, alpha), kept in registers:
+// a span's first loads of values just stored would wait on the stores.
+struct ColourLanes {
+    __m128i fixed, step;
+};
+[[gnu::always_inline]] inline ColourLanes spanColourLanes(const Plane* planes, int y, int x0,
+                                                          int x1) {
+    const float n = float(x1 - x0);
+    // The same sums and clamps as the scalar form (a NaN passes them as it
+    // passes std::clamp), converted to nearest as lrint().
     auto lanes = [&](float Plane::*field) {
         return _mm_setr_ps(planes[0].*field, planes[1].*field, planes[2].*field, planes[3].*field);
     };
@@ -255,11 +259,21 @@ void spanColourSteps(const Plane* planes, int y, int x0, int x1, int32_t* fixed,
     const __m128 scale = _mm_set1_ps(65536.0f);
     const __m128 start = clamp(at, 8192.0f);
     const __m128 dx = clamp(lanes(&Plane::dx), 8192.0f / std::max(n, 1.0f));
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(fixed),
-        _mm_add_epi32(_mm_cvtps_epi32(_mm_mul_ps(start, scale)), _mm_set1_epi32(0x8000)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(step), _mm_cvtps_epi32(_mm_mul_ps(dx, scale)));
+    return ColourLanes{
+        _mm_add_epi32(_mm_cvtps_epi32(_mm_mul_ps(start, scale)), _mm_set1_epi32(0x8000)),
+        _mm_cvtps_epi32(_mm_mul_ps(dx, scale))};
+}
+#endif
+
+// Colour and alpha in 16.16 along a span from x0 to x1, pinned so that the
+// steps stay in range.
+void spanColourSteps(const Plane* planes, int y, int x0, int x1, int32_t* fixed, int32_t* step) {
+#if defined(__SSE2__)
+    const ColourLanes c = spanColourLanes(planes, y, x0, x1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(fixed), c.fixed);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(step), c.step);
 #else
+    const float n = float(x1 - x0);
     for (int i = 0; i < 4; ++i) {
         // |start| and |n · step| stay within 2^13, so no sum leaves 2^30 in 16.16.
         const float start = std::clamp(planes[i].at(x0, y), -8192.0f, 8192.0f);
@@ -339,6 +353,18 @@ inline __m128i channelOfEight(__m128i low, __m128i high) {
     return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
 }
 
+// A span's colour and alpha at its first pixel, 0..255 in every lane.
+struct StartChannels {
+    __m128i r, g, b, a;
+    [[gnu::always_inline]] explicit StartChannels(const ColourLanes& start) {
+        const __m128i first = channelOfEight(start.fixed, start.fixed);
+        r = _mm_shuffle_epi32(_mm_shufflelo_epi16(first, 0x00), 0);
+        g = _mm_shuffle_epi32(_mm_shufflelo_epi16(first, 0x55), 0);
+        b = _mm_shuffle_epi32(_mm_shufflelo_epi16(first, 0xAA), 0);
+        a = _mm_shuffle_epi32(_mm_shufflelo_epi16(first, 0xFF), 0);
+    }
+};
+
 // One channel of eight ARGB words at SHIFT, in 16-bit lanes.
 inline __m128i texelChannel(__m128i low, __m128i high, int shift) {
     const __m128i mask = _mm_set1_epi32(255);
@@ -346,6 +372,38 @@ inline __m128i texelChannel(__m128i low, __m128i high, int shift) {
     return _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(low, count), mask),
                            _mm_and_si128(_mm_srl_epi32(high, count), mask));
 }
+
+// How a span tests depth: not at all, less or equal (the engine's test,
+// run without a branch), or by the state's function.
+enum class DepthCheck : uint8_t { None, LessEqual, Any };
+
+DepthCheck depthCheckOf(const Pipeline& p) {
+    if (!p.depthTest) return DepthCheck::None;
+    return p.state->depthFunction == GR_CMP_LEQUAL ? DepthCheck::LessEqual : DepthCheck::Any;
+}
+
+// The lanes whose depth (after the bias) passes the test against STORED.
+template <DepthCheck check>
+[[gnu::always_inline]] inline __m128i depthPasses(int function, __m128i depth, __m128i stored) {
+    // Unsigned: depth <= stored exactly where depth - stored saturates to 0.
+    if constexpr (check == DepthCheck::LessEqual)
+        return _mm_cmpeq_epi16(_mm_subs_epu16(depth, stored), _mm_setzero_si128());
+    const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
+    return wide::compareMask(function, _mm_xor_si128(depth, sign), _mm_xor_si128(stored, sign));
+}
+
+// Which lanes of a span's groups of eight lie before its end, from each
+// lane's distance to it (a span is far shorter than 32768 pixels).
+struct LanesAhead {
+    __m128i ahead;
+    LanesAhead(int x0, int x1)
+        : ahead(_mm_sub_epi16(_mm_set1_epi16(int16_t(x1 - x0)),
+                              _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7))) {}
+    [[gnu::always_inline]] __m128i live() const {
+        return _mm_cmpgt_epi16(ahead, _mm_setzero_si128());
+    }
+    [[gnu::always_inline]] void next() { ahead = _mm_subs_epi16(ahead, _mm_set1_epi16(8)); }
+};
 
 // The colour and depth pixels of a group of up to eight fragments at AT,
 // read and written eight at a time. The lanes past a short group's end are
@@ -371,12 +429,10 @@ struct Group {
             colour = colourCopy, depth = depthCopy;
         }
     }
-    // All ones in the lanes of the group's fragments.
-    [[gnu::always_inline]] __m128i lanes() const {
-        return _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(int16_t(n)));
-    }
-    [[gnu::always_inline]] void finish(WideBlend blend, const Eight& e) {
-        p.written += uint64_t(finishEight(p, blend, e, colour, depth));
+    template <WideBlend blend>
+    [[gnu::always_inline]] void finish(const FinishState& f, const Eight& e,
+                                       WrittenLanes& written) {
+        written.add(finishEight(f, blend, e, colour, depth));
         if (copied) {
             std::copy_n(colourCopy, n, p.colour + at);
             std::copy_n(depthCopy, n, p.depth + at);
@@ -388,30 +444,38 @@ struct Group {
 // the perspective division, the depth, its bias and test, the iterated
 // colour in SSE2 lanes; the texels of the fragments that passed one by one
 // (none for a texture of one colour). Every fragment gets what shade() gives.
-template <bool Textured, bool DepthTest>
+template <bool Textured, DepthCheck depthCheck, WideBlend blend>
 void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    constexpr bool DepthTest = depthCheck != DepthCheck::None;
     const RenderState& s = *p.state;
     const Sampler& sm = p.sampler;
-    const WideBlend blend = wideBlendOf(p);
     const size_t row = size_t(y) * size_t(p.pitch);
-    int32_t fixed[4], step[4];
-    spanColourSteps(planes, y, x0, x1, fixed, step);
-    __m128i colourLow[4], colourHigh[4], colourStep[4];
-    for (int c = 0; c < 4; ++c) {
-        // A step may be as large as a one-pixel span allows: the lanes past
-        // the span's end then wrap, as the SSE2 sums do, and are never drawn.
-        const uint32_t f = uint32_t(fixed[c]), d = uint32_t(step[c]);
-        colourLow[c] =
-            _mm_setr_epi32(int32_t(f), int32_t(f + d), int32_t(f + 2 * d), int32_t(f + 3 * d));
-        colourHigh[c] = _mm_add_epi32(colourLow[c], _mm_set1_epi32(int32_t(4 * d)));
-        colourStep[c] = _mm_set1_epi32(int32_t(8 * d));
-    }
+    const ColourLanes start = spanColourLanes(planes, y, x0, x1);
+    // Lane k of channel c holds fixed[c] + k·step[c]: the four sums of the
+    // channels side by side, turned around. A step may be as large as a
+    // one-pixel span allows: the lanes past the span's end then wrap and
+    // are never drawn.
+    const __m128i step = start.step;
+    const __m128i at0 = start.fixed, at1 = _mm_add_epi32(at0, step);
+    const __m128i at2 = _mm_add_epi32(at1, step), at3 = _mm_add_epi32(at2, step);
+    const __m128i low01 = _mm_unpacklo_epi32(at0, at1), low23 = _mm_unpacklo_epi32(at2, at3);
+    const __m128i high01 = _mm_unpackhi_epi32(at0, at1), high23 = _mm_unpackhi_epi32(at2, at3);
+    const __m128i step4 = _mm_slli_epi32(step, 2), step8 = _mm_slli_epi32(step, 3);
+    __m128i colourLow[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                            _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+    __m128i colourHigh[4] = {_mm_add_epi32(colourLow[0], _mm_shuffle_epi32(step4, 0x00)),
+                             _mm_add_epi32(colourLow[1], _mm_shuffle_epi32(step4, 0x55)),
+                             _mm_add_epi32(colourLow[2], _mm_shuffle_epi32(step4, 0xAA)),
+                             _mm_add_epi32(colourLow[3], _mm_shuffle_epi32(step4, 0xFF))};
+    const __m128i colourStep[4] = {_mm_shuffle_epi32(step8, 0x00), _mm_shuffle_epi32(step8, 0x55),
+                                   _mm_shuffle_epi32(step8, 0xAA), _mm_shuffle_epi32(step8, 0xFF)};
     const __m128 oowRow = _mm_set1_ps(planes[Oow].at(0, y)), oowDx = _mm_set1_ps(planes[Oow].dx);
     const __m128 sowRow = _mm_set1_ps(planes[Sow].at(0, y)), sowDx = _mm_set1_ps(planes[Sow].dx);
     const __m128 towRow = _mm_set1_ps(planes[Tow].at(0, y)), towDx = _mm_set1_ps(planes[Tow].dx);
     const bool needDepth = DepthTest || p.depthWrite;
     const bool fetch = Textured && !sm.uniform;
     const bool shortcut565 = fetch && bilinear565Only(sm);
+    const bool quadsOnly = fetch && oneLevelOfQuads(sm);
     const bool iteratedColour =
         s.colour == ColourSource::Iterated || s.colour == ColourSource::TextureTimesIterated;
     const bool iteratedAlpha =
@@ -419,6 +483,17 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
     const __m128i biasUp = _mm_set1_epi16(int16_t(std::max<int>(s.depthBias, 0)));
     const __m128i biasDown = _mm_set1_epi16(int16_t(std::max<int>(-s.depthBias, 0)));
+    // Only the iterated channels that the combine takes move along the
+    // span, and of those only the ones with a step: a channel without one
+    // is the same in every lane, found once.
+    const int still = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(step, _mm_setzero_si128())));
+    const bool moving[4] = {iteratedColour && !(still & 1), iteratedColour && !(still & 2),
+                            iteratedColour && !(still & 4), iteratedAlpha && !(still & 8)};
+    const StartChannels first(start);
+    const __m128i colourTaken = _mm_set1_epi16(iteratedColour ? -1 : 0);
+    const __m128i alphaTaken = _mm_set1_epi16(iteratedAlpha ? -1 : 0);
+    __m128i channel[4] = {_mm_and_si128(first.r, colourTaken), _mm_and_si128(first.g, colourTaken),
+                          _mm_and_si128(first.b, colourTaken), _mm_and_si128(first.a, alphaTaken)};
     Eight e{};
     if (Textured && !fetch) {
         const uint32_t t = sm.uniformColour;
@@ -429,17 +504,23 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     alignas(16) uint32_t texel[8];
     alignas(16) uint16_t liveLanes[8];
     Quads565 quads;
-    for (int from = x0; from < x1; from += 8) {
+    const QuadLevel quadLevel(sm);
+    const FinishState finishing(p);
+    WrittenLanes written;
+    LanesAhead lanes(x0, x1);
+    // Pixel columns as floats, exact: far below 2^24.
+    __m128 fxLow = _mm_cvtepi32_ps(_mm_setr_epi32(x0, x0 + 1, x0 + 2, x0 + 3));
+    for (int from = x0; from < x1;
+         from += 8, lanes.next(), fxLow = _mm_add_ps(fxLow, _mm_set1_ps(8))) {
         const int n = std::min(8, x1 - from);
         const size_t at = row + size_t(from);
-        const __m128 fxLow = _mm_cvtepi32_ps(_mm_setr_epi32(from, from + 1, from + 2, from + 3));
         const __m128 fxHigh = _mm_add_ps(fxLow, _mm_set1_ps(4));
         const __m128 oowLow = _mm_add_ps(oowRow, _mm_mul_ps(oowDx, fxLow));
         const __m128 oowHigh = _mm_add_ps(oowRow, _mm_mul_ps(oowDx, fxHigh));
         const __m128 one = _mm_set1_ps(1);
         const __m128 wLow = _mm_div_ps(one, oowLow), wHigh = _mm_div_ps(one, oowHigh);
         Group group(p, at, n);
-        e.live = group.lanes();
+        e.live = lanes.live();
         e.depth = _mm_setzero_si128();
         if (needDepth) {
             const __m128i d =
@@ -450,23 +531,26 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         }
         if (DepthTest) {
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.depth));
-            e.live = _mm_and_si128(e.live,
-                                   wide::compareMask(s.depthFunction, _mm_xor_si128(e.depth, sign),
-                                                     _mm_xor_si128(stored, sign)));
+            e.live =
+                _mm_and_si128(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
         }
-        // Only the iterated channels that the combine takes.
-        if (iteratedColour) {
-            e.r = channelOfEight(colourLow[0], colourHigh[0]);
-            e.g = channelOfEight(colourLow[1], colourHigh[1]);
-            e.b = channelOfEight(colourLow[2], colourHigh[2]);
-        }
-        if (iteratedAlpha) e.a = channelOfEight(colourLow[3], colourHigh[3]);
-        for (int c = iteratedColour ? 0 : 3; c < (iteratedAlpha ? 4 : 3); ++c) {
+        auto advance = [&](int c) {
+            if (!moving[c]) return;
+            channel[c] = channelOfEight(colourLow[c], colourHigh[c]);
             colourLow[c] = _mm_add_epi32(colourLow[c], colourStep[c]);
             colourHigh[c] = _mm_add_epi32(colourHigh[c], colourStep[c]);
-        }
+        };
+        advance(0), advance(1), advance(2), advance(3);
+        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
         if (_mm_movemask_epi8(e.live) == 0) continue;
-        if (fetch) {
+        if (fetch && quadsOnly) {
+            quadsOfEight(quadLevel, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh), quads);
+            filterEight565(quads, e.tr, e.tg, e.tb);
+            e.ta = _mm_set1_epi16(255);
+        } else if (fetch) {
             _mm_store_ps(wv, wLow), _mm_store_ps(wv + 4, wHigh);
             _mm_store_ps(sv, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow));
             _mm_store_ps(sv + 4, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh));
@@ -488,8 +572,9 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
                 e.tb = texelChannel(low, high, 0), e.ta = texelChannel(low, high, 24);
             }
         }
-        group.finish(blend, e);
+        group.template finish<blend>(finishing, e, written);
     }
+    p.written += written.total();
 }
 
 // The span of a triangle whose colour, alpha and 1/w are the same all over
@@ -497,19 +582,15 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
 // the full-screen overlay is: every fragment is the same but for its pixel,
 // so the fragment is made once and only the depth test, the blend and the
 // writes run eight pixels at a time. Every fragment gets what shade() gives.
-template <bool DepthTest>
+template <DepthCheck depthCheck, WideBlend blend>
 void drawSpanFlat(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    constexpr bool DepthTest = depthCheck != DepthCheck::None;
     const RenderState& s = *p.state;
     const Sampler& sm = p.sampler;
-    const WideBlend blend = wideBlendOf(p);
     const size_t row = size_t(y) * size_t(p.pitch);
-    int32_t fixed[4], step[4];
-    spanColourSteps(planes, y, x0, x1, fixed, step);
+    const StartChannels first(spanColourLanes(planes, y, x0, x1));
     Eight e{};
-    e.r = _mm_set1_epi16(int16_t(std::clamp(fixed[0] >> 16, 0, 255)));
-    e.g = _mm_set1_epi16(int16_t(std::clamp(fixed[1] >> 16, 0, 255)));
-    e.b = _mm_set1_epi16(int16_t(std::clamp(fixed[2] >> 16, 0, 255)));
-    e.a = _mm_set1_epi16(int16_t(std::clamp(fixed[3] >> 16, 0, 255)));
+    e.r = first.r, e.g = first.g, e.b = first.b, e.a = first.a;
     if (p.textured) {
         const uint32_t t = sm.uniformColour;
         e.tr = _mm_set1_epi16(int16_t(t >> 16 & 255)), e.tg = _mm_set1_epi16(int16_t(t >> 8 & 255));
@@ -527,20 +608,23 @@ void drawSpanFlat(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         depth = _mm_xor_si128(_mm_packs_epi32(d, d), sign);
     }
     e.depth = _mm_subs_epu16(_mm_adds_epu16(depth, biasUp), biasDown);
-    const __m128i signedDepth = _mm_xor_si128(e.depth, sign);
-    for (int from = x0; from < x1; from += 8) {
+    const FinishState finishing(p);
+    WrittenLanes written;
+    LanesAhead lanes(x0, x1);
+    for (int from = x0; from < x1; from += 8, lanes.next()) {
         const int n = std::min(8, x1 - from);
         const size_t at = row + size_t(from);
         Group group(p, at, n);
-        e.live = group.lanes();
+        e.live = lanes.live();
         if (DepthTest) {
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.depth));
-            e.live = _mm_and_si128(e.live, wide::compareMask(s.depthFunction, signedDepth,
-                                                             _mm_xor_si128(stored, sign)));
+            e.live =
+                _mm_and_si128(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
             if (_mm_movemask_epi8(e.live) == 0) continue;
         }
-        group.finish(blend, e);
+        group.template finish<blend>(finishing, e, written);
     }
+    p.written += written.total();
 }
 
 #endif
@@ -624,11 +708,26 @@ constexpr SpanFn spanFns[8] = {drawSpan<false, false, false>, drawSpan<false, fa
                                drawSpan<true, false, false>,  drawSpan<true, false, true>,
                                drawSpan<true, true, false>,   drawSpan<true, true, true>};
 #if defined(__SSE2__)
-constexpr SpanFn wideSpanFns[4] = {drawSpanWide<false, false>, drawSpanWide<false, true>,
-                                   drawSpanWide<true, false>, drawSpanWide<true, true>};
-#else
-constexpr SpanFn wideSpanFns[4] = {drawSpan<false, false, false>, drawSpan<false, true, false>,
-                                   drawSpan<true, false, false>, drawSpan<true, true, false>};
+// One span for each depth test and blend: its loop holds only the test
+// and the blend it runs.
+template <bool Textured, DepthCheck check>
+constexpr SpanFn wideSpans[5] = {drawSpanWide<Textured, check, WideBlend::Opaque>,
+                                 drawSpanWide<Textured, check, WideBlend::Alpha>,
+                                 drawSpanWide<Textured, check, WideBlend::Additive>,
+                                 drawSpanWide<Textured, check, WideBlend::Multiply>,
+                                 drawSpanWide<Textured, check, WideBlend::AddBoth>};
+template <DepthCheck check>
+constexpr SpanFn flatSpans[5] = {
+    drawSpanFlat<check, WideBlend::Opaque>, drawSpanFlat<check, WideBlend::Alpha>,
+    drawSpanFlat<check, WideBlend::Additive>, drawSpanFlat<check, WideBlend::Multiply>,
+    drawSpanFlat<check, WideBlend::AddBoth>};
+constexpr const SpanFn* wideSpanFns[2][3] = {
+    {wideSpans<false, DepthCheck::None>, wideSpans<false, DepthCheck::LessEqual>,
+     wideSpans<false, DepthCheck::Any>},
+    {wideSpans<true, DepthCheck::None>, wideSpans<true, DepthCheck::LessEqual>,
+     wideSpans<true, DepthCheck::Any>}};
+constexpr const SpanFn* flatSpanFns[3] = {
+    flatSpans<DepthCheck::None>, flatSpans<DepthCheck::LessEqual>, flatSpans<DepthCheck::Any>};
 #endif
 
 // Whether a plane has one value over the whole triangle.
@@ -733,16 +832,17 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
     // The reference spans choose the level fragment by fragment.
     if (p.textured && !options().generalSpans)
         settleLevel(p, planes, X, Y, left, top, right, bottom);
-    const bool wide = !options().generalSpans && wideBlendOf(p) != WideBlend::None;
-    SpanFn span = options().generalSpans ? spanFns[variant(p)]
-                  : wide                 ? wideSpanFns[variant(p) >> 1]
-                                         : stagedSpanFns[variant(p)];
+    const WideBlend blend = wideBlendOf(p);
+    const bool wide = !options().generalSpans && blend != WideBlend::None;
+    SpanFn span = options().generalSpans ? spanFns[variant(p)] : stagedSpanFns[variant(p)];
 #if defined(__SSE2__)
     if (wide && (!p.textured || p.sampler.uniform) && flat(planes[R]) && flat(planes[G]) &&
         flat(planes[B]) && flat(planes[A]) && flat(planes[Oow]))
-        span = p.depthTest ? drawSpanFlat<true> : drawSpanFlat<false>;
+        span = flatSpanFns[int(depthCheckOf(p))][int(blend)];
     else if (wide && wide16Usable(p))
         span = p.depthTest ? drawSpanSixteen<true> : drawSpanSixteen<false>;
+    else if (wide)
+        span = wideSpanFns[p.textured][int(depthCheckOf(p))][int(blend)];
 #endif
     for (int y = top; y < bottom; ++y) {
         int64_t from = left, to = right; // [from, to)

@@ -1,7 +1,8 @@
 #include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/finish_simd.h"
 
-#if defined(__x86_64__) && !defined(_WIN32)
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define UMBREK_WIDE16 1
 #endif
@@ -86,9 +87,7 @@ WIDE16 V compareMask(int function, V value, V reference) {
     }
 }
 
-// mul8() and x / 255 rounded down for x below 65535 as one high product
-// each: for t below 65536, (t + t / 256) / 256 rounded down is t·257 / 65536
-// rounded down, and x / 255 rounded down is (x + 1)·257 / 65536 rounded down.
+// wide::mul8() and wide::div255() in sixteen lanes.
 WIDE16 V mul8(V a, V b) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), set16(128)), set16(257));
 }
@@ -119,11 +118,7 @@ WIDE16 Channels expand(V t) {
                     _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), set16(264))};
 }
 
-// (top·gy + bottom·hy + 32768) >> 16 for top, bottom <= 255·256 and
-// gy + hy = 256, in 16-bit lanes: with top = 256·th + tl (and bottom
-// likewise) the sum is 256·H + L, H = th·gy + bh·hy and L = tl·gy + bl·hy
-// each at most 255·256, and the result is (H + 128 + L / 256) / 256 rounded
-// down, whose numerator stays below 65536.
+// The vertical step of filterEight565() in sixteen lanes.
 WIDE16 V down(V top, V bottom, V gy, V hy) {
     const V low = set16(255);
     const V high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), gy),
@@ -153,8 +148,8 @@ WIDE16 void sampleSixteen(const Sampler& sm, __m256 sLow, __m256 sHigh, __m256 t
         const V vf = toFixed8Eight(_mm256_sub_ps(_mm256_mul_ps(t, scale), offset));
         const V x0 = _mm256_and_si256(_mm256_srai_epi32(uf, 8), xMask);
         const V y0 = _mm256_and_si256(_mm256_srai_epi32(vf, 8), yMask);
-        _mm256_store_si256(reinterpret_cast<V*>(at),
-                           _mm256_add_epi32(_mm256_sll_epi32(y0, widthShift), x0));
+        _mm256_storeu_si256(reinterpret_cast<V*>(at),
+                            _mm256_add_epi32(_mm256_sll_epi32(y0, widthShift), x0));
         // Read back from memory: cheaper than taking each lane out of the register.
         asm("" : "+m"(at));
         // Loads of the block words one by one: a gather is slower than
@@ -274,8 +269,24 @@ WIDE16 int finishSixteen(const Pipeline& p, WideBlend blend, const Sixteen& in, 
     return std::popcount(unsigned(_mm256_movemask_epi8(mask))) / 2;
 }
 
+// AVX2 and POPCNT from the processor, and the YMM registers' state enabled
+// by the system (OSXSAVE, then XCR0's SSE and AVX bits): a system that does
+// not save the upper halves on a thread switch would lose them.
+bool avx2Usable() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    constexpr unsigned osxsave = 1u << 27, avx = 1u << 28, popcnt = 1u << 23;
+    if ((c & (osxsave | avx | popcnt)) != (osxsave | avx | popcnt)) return false;
+    unsigned low, high;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6) != 6) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    constexpr unsigned avx2 = 1u << 5;
+    return (b & avx2) != 0;
+}
+
 bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool has = avx2Usable();
     return has;
 }
 

@@ -1,8 +1,9 @@
 // The sixteen-wide span with AVX2, chosen at run time where the processor
 // has it: the same lanes as the eight-wide SSE2 span, twice as many per
 // instruction, for the states the scene draws most (one colour or a 5-6-5
-// texture of one level). Built into the 64-bit Linux tree only; elsewhere
-// `wide16Usable` is false and the SSE2 span draws.
+// texture of one level). Built into every x86 build, the 32-bit Windows one
+// too; where the processor or the system lacks AVX2 `wide16Usable` is false
+// and the SSE2 span draws.
 #pragma once
 
 #include "umbrek/glide/fragment.h"

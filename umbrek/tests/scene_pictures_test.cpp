@@ -4,6 +4,7 @@
 // Any faster path of the board or the engine must leave them unchanged.
 #include "umbrek/assets/scene_archive.h"
 #include "umbrek/glide/glide_test.h"
+#include "umbrek/glide/span_avx2.h"
 #include "umbrek/scene.h"
 #include "umbrek/tests/noise_row.h"
 
@@ -51,25 +52,31 @@ TEST(ScenePictures, EveryMixLeavesItsRecordedPicture) {
         {"one of each", 6, {0, 1, 3, 5, 0, 1}, 6, 0x84708bf322488b63ull},
         {"default settings", 3, {-1, -1, -1, -1, -1, -1}, 40, 0x39059e12fd5d5242ull},
     };
-    for (const Mix& mix : mixes) {
-        SceneStart start;
-        start.settings.numEffects = mix.numEffects;
-        if (mix.numEffects == 6) {
-            start.settings.effectFade = 1;       // full opacity from the first frame
-            start.settings.effectTime = 1000000; // the mix stays as set
+    // The board's sixteen-wide spans where the processor has them, then its
+    // eight-wide ones alone, as a processor without AVX2 draws.
+    for (int way = 0; way < 2; ++way)
+        for (const Mix& mix : mixes) {
+            glide::allowWide16(way == 0);
+            SceneStart start;
+            start.settings.numEffects = mix.numEffects;
+            if (mix.numEffects == 6) {
+                start.settings.effectFade = 1;       // full opacity from the first frame
+                start.settings.effectTime = 1000000; // the mix stays as set
+            }
+            start.randomSeed = 1;
+            start.libraryBytes = archive.data();
+            start.librarySize = archive.size();
+            ASSERT_EQ(startScene(start), 0) << mix.name;
+            EffectSchedule& slots = sceneEffects();
+            for (std::size_t i = 0; i < 6; ++i)
+                if (mix.effects[i] >= 0) slots.slots[i].effect = mix.effects[i];
+            for (int i = 0; i < mix.frames; ++i) renderSceneFrame(noise.data(), nullptr);
+            const std::uint64_t hash = pictureHash();
+            EXPECT_EQ(hash, mix.hash)
+                << mix.name << (way == 1 ? " (eight-wide)" : "") << ": 0x" << std::hex << hash;
+            stopScene();
         }
-        start.randomSeed = 1;
-        start.libraryBytes = archive.data();
-        start.librarySize = archive.size();
-        ASSERT_EQ(startScene(start), 0) << mix.name;
-        EffectSchedule& slots = sceneEffects();
-        for (std::size_t i = 0; i < 6; ++i)
-            if (mix.effects[i] >= 0) slots.slots[i].effect = mix.effects[i];
-        for (int i = 0; i < mix.frames; ++i) renderSceneFrame(noise.data(), nullptr);
-        const std::uint64_t hash = pictureHash();
-        EXPECT_EQ(hash, mix.hash) << mix.name << ": 0x" << std::hex << hash;
-        stopScene();
-    }
+    glide::allowWide16(true);
     glide::resetOptions();
 }
 
