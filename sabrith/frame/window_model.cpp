@@ -205,12 +205,19 @@ void WindowModel::openSheet() {
 
 void WindowModel::setMode(int mode) {
     if (mode == fullScreenMode) platform_.closeSheet();
+    const bool displaySwitched = modeState_.mode == fullScreenMode || mode == fullScreenMode;
     switchMode(modeState_, mode, resolution_, platform_);
     dockTarget_.store(-1, std::memory_order_relaxed);
     layOutForMode();
-    // Window mode snaps and moves there; full screen only moves.
+    // Window mode snaps and moves there; full screen only moves. Back from
+    // full screen (or a failed try at it) the desktop may still have the
+    // full-screen mode's size: it can take its own back late (under Wine,
+    // seconds late on a busy system). Its edges would pull the window to
+    // that small screen and keep it there as the window's place, so they
+    // are left out here: the place was made on the screen the display
+    // returns to, whose edges would not move it.
     if (modeState_.mode == windowMode)
-        placeWindow(rect_);
+        placeWindow(rect_, false, !displaySwitched);
     else
         platform_.moveWindow(rect_);
 }
@@ -230,13 +237,14 @@ void WindowModel::sizeSkin() {
     platform_.setWindowShape(skin_.windowShape());
 }
 
-void WindowModel::placeWindow(Rect requested, bool skinChanged) {
+void WindowModel::placeWindow(Rect requested, bool skinChanged, bool screenEdges) {
     if (modeState_.mode == fullScreenMode) return;
     const Size size =
         applySizeRule({requested.w, requested.h}, false, platform_.screenSize(), skin_);
     DockCandidates candidates;
     for (int i = 0; i < dockCandidateCount; ++i)
-        candidates[std::size_t(i)] = platform_.dockCandidate(i);
+        if (screenEdges || i != desktopCandidate)
+            candidates[std::size_t(i)] = platform_.dockCandidate(i);
     const Placement placed =
         snapToCandidates({requested.x, requested.y, size.w, size.h}, candidates);
     dockTarget_.store(placed.dockTarget, std::memory_order_relaxed);

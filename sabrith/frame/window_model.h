@@ -146,8 +146,9 @@ private:
     void setMode(int mode);
     void openSheet();
     void layOutForMode();
-    // skinChanged: a new skin (or none) needs laying out even at the same size.
-    void placeWindow(Rect requested, bool skinChanged = false);
+    // skinChanged: a new skin (or none) needs laying out even at the same size;
+    // screenEdges: whether the desktop is one of the candidates to snap to.
+    void placeWindow(Rect requested, bool skinChanged = false, bool screenEdges = true);
     void sizeSkin();
     void startDrag(int zone);
     void dispatchDrop(DropAction action, const std::string& path);

@@ -75,6 +75,7 @@ constexpr int snapDistance = 10;
 // The player's main window, its playlist editor, its equalizer and the
 // desktop, in this order; a missing or hidden one is nullopt.
 constexpr int dockCandidateCount = 4;
+constexpr int desktopCandidate = 3;
 using DockCandidates = std::array<std::optional<Rect>, dockCandidateCount>;
 
 struct Placement {

@@ -254,7 +254,10 @@ class SabrithTest(SabrithRun):
         # over the window and its closing hands the window an activation
         # without a change of display mode: each round the window answers
         # (within ten seconds, far above a busy machine's delays; the old
-        # order held it for minutes), in window mode at its place.
+        # order held it for minutes), in window mode at its place. On a busy
+        # machine the desktop may still have the full-screen size when the
+        # window comes back; its edges must not move the place, which is
+        # also the one stored at the stop.
         rounds = []
         for i in range(50):
             close = "click 2" if i % 2 == 0 else "post 274 61536 0"
@@ -265,6 +268,8 @@ class SabrithTest(SabrithRun):
         self.assertEqual(data["stopReason"], "quit")
         self.assertEqual([d["rect"] for d in dumps], [FIRST_PLACE] * 50)
         self.assertEqual(data["screen"]["afterStop"], [1024, 768])
+        self.assertEqual([number(read_key("Lumbrin"), k) for k in WINDOW_SETTINGS[1:5]],
+                         [50, 50, 275, 116])
 
     def test_idle_frames_decay(self):
         # No host frames for two seconds: the idle timer goes on drawing with

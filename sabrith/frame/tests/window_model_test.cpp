@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,46 @@ TEST_F(Fixture, FullScreenAndThePropertySheetNeverMeet) {
     // needs no sheet closed.
     EXPECT_EQ(stepsOf([&] { m.command(IDM_WINDOWED); }), Steps{"leave full screen"});
     EXPECT_EQ(stepsOf([&] { m.command(IDM_PROPERTIES); }), Steps{"sheet"});
+}
+
+TEST_F(Fixture, BackFromFullScreenALateScreenLeavesThePlace) {
+    // The desktop can still have the full-screen mode's size when the window
+    // comes back: 320 wide, its right edge 5 pixels left of the window's.
+    // Every way back (Space, Properties, Windowed, a switch that fails) puts
+    // the window at its place and keeps that; the player's windows still
+    // pull it.
+    const Rect place{50, 50, 275, 116};
+    const Rect screen{0, 0, 1024, 768};
+    const Rect lateScreen{0, 0, 320, 200};
+    WindowModel& m = start();
+    const std::pair<const char*, std::function<void()>> waysBack[] = {
+        {"space", [&] { m.onKey(false, 32, 1); }},
+        {"properties", [&] { m.command(IDM_PROPERTIES); }},
+        {"windowed", [&] { m.command(IDM_WINDOWED); }},
+    };
+    for (const auto& [name, back] : waysBack) {
+        platform.candidates[desktopCandidate] = screen;
+        m.onKey(false, 32, 1);
+        ASSERT_EQ(m.mode(), fullScreenMode) << name;
+        platform.candidates[desktopCandidate] = lateScreen;
+        back();
+        EXPECT_EQ(m.mode(), windowMode) << name;
+        EXPECT_EQ(m.windowRect(), place) << name;
+        EXPECT_EQ(m.freeRect(), place) << name;
+    }
+    platform.enterWorks = false;
+    m.command(IDM_FULL_SCREEN);
+    EXPECT_EQ(m.mode(), windowMode);
+    EXPECT_EQ(m.freeRect(), place);
+    // The player's main window, moved meanwhile to 4 pixels below the
+    // window's bottom and 5 right of its left, docks it on the way back.
+    platform.enterWorks = true;
+    platform.candidates[desktopCandidate] = screen;
+    m.onKey(false, 32, 1);
+    platform.candidates[0] = Rect{55, 170, 280, 140};
+    m.onKey(false, 32, 1);
+    EXPECT_EQ(m.windowRect(), (Rect{55, 54, 275, 116}));
+    EXPECT_EQ(m.dockTarget(), 0);
 }
 
 TEST_F(Fixture, AFailedFullScreenFallsBackToTheWindow) {
