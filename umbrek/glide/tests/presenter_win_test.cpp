@@ -1,5 +1,6 @@
 // The board's pop-up under Windows: its place, owner and style, the picture a
 // screen capture sees, keys passed on to the owner, and its life cycle.
+#include "common/bmp_writer.h"
 #include "umbrek/glide/glide.h"
 #include "umbrek/glide/glide_test.h"
 
@@ -115,23 +116,18 @@ std::vector<uint32_t> captureScreen(int& width, int& height) {
 void saveCapture(const std::vector<uint32_t>& px, int width, int height) {
     const char* dir = std::getenv("TEST_TMPDIR");
     const std::string path = (dir ? std::string(dir) : ::testing::TempDir()) + "/screen.bmp";
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = -height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = DWORD(file.bfOffBits + px.size() * 4);
+    jk::BmpPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bits = 32;
+    picture.topDown = true;
+    picture.pixels = px;
+    const std::vector<uint8_t> file = jk::writeBmp(picture);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path << ": " << std::strerror(errno);
-    std::fwrite(&file, sizeof file, 1, f);
-    std::fwrite(&info, sizeof info, 1, f);
-    const size_t put = std::fwrite(px.data(), 4, px.size(), f);
+    const size_t put = std::fwrite(file.data(), 1, file.size(), f);
     ASSERT_EQ(std::fclose(f), 0) << path;
-    ASSERT_EQ(put, px.size()) << path;
+    ASSERT_EQ(put, file.size()) << path;
 }
 
 uint32_t expand(uint16_t p) {
