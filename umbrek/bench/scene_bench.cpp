@@ -45,8 +45,9 @@ constexpr Mix mixes[] = {
     {"one of each", {0, 1, 3, 5, 0, 1}},
 };
 
-// range(1) = 0 draws with the SSE2 spans only, as the Windows builds do;
-// 1 lets the board take its sixteen-wide spans where the processor has them.
+// range(1) = 0 draws with the SSE2 spans only, as on a processor without
+// AVX2; 1 lets the board take its sixteen-wide spans where the processor has
+// them.
 void sceneFrame(benchmark::State& state) {
     const Mix& mix = mixes[state.range(0)];
     state.SetLabel(std::string(mix.name) + (state.range(1) ? "" : ", SSE2 spans"));
