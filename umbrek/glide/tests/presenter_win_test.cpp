@@ -1,6 +1,7 @@
 // The board's pop-up under Windows: its place, owner and style, the picture a
 // screen capture sees, keys passed on to the owner, and its life cycle.
 #include "common/bmp_writer.h"
+#include "tests/test_files.h"
 #include "umbrek/glide/glide.h"
 #include "umbrek/glide/glide_test.h"
 
@@ -8,12 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -114,20 +110,13 @@ std::vector<uint32_t> captureScreen(int& width, int& height) {
 
 // The capture as a BMP in the test's temporary folder, for a person to look at.
 void saveCapture(const std::vector<uint32_t>& px, int width, int height) {
-    const char* dir = std::getenv("TEST_TMPDIR");
-    const std::string path = (dir ? std::string(dir) : ::testing::TempDir()) + "/screen.bmp";
     jk::BmpPicture picture;
     picture.width = width;
     picture.height = height;
     picture.bits = 32;
     picture.topDown = true;
     picture.pixels = px;
-    const std::vector<uint8_t> file = jk::writeBmp(picture);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path << ": " << std::strerror(errno);
-    const size_t put = std::fwrite(file.data(), 1, file.size(), f);
-    ASSERT_EQ(std::fclose(f), 0) << path;
-    ASSERT_EQ(put, file.size()) << path;
+    jk::test::writeFile(jk::test::tempPath("screen.bmp"), jk::writeBmp(picture));
 }
 
 uint32_t expand(uint16_t p) {
