@@ -134,6 +134,7 @@ endfunction()
 # ${JK_PYTHON} SCRIPT ARGS...: a build step that runs one of the asset
 # scripts (textures, starter skins), with the shared writers of common/python
 # importable, the test helpers not, and no byte code left in the source tree.
+# (Kalvo's demo song, remade by hand from the test tune, sets its own path.)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(JK_PYTHON_WRITERS "${CMAKE_SOURCE_DIR}/common/python")
 set(JK_PYTHON ${CMAKE_COMMAND} -E env PYTHONPATH=${JK_PYTHON_WRITERS}
