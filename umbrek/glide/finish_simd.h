@@ -62,8 +62,8 @@ struct Quads565 {
 };
 
 // The bilinear colour of eight 5-6-5 quads, as filter<Rgb565>() gives it:
-// (Σ texel × weight + 32768) / 65536 per channel, the horizontal step in
-// 16-bit lanes (at most 255 × 256), the vertical one in 32-bit lanes.
+// (Σ texel × weight + 32768) / 65536 per channel, both steps in 16-bit
+// lanes (the horizontal one at most 255 × 256; the vertical one see down).
 [[gnu::always_inline]] inline void filterEight565(const Quads565& q, __m128i& red, __m128i& green,
                                                   __m128i& blue) {
     const __m128i full = _mm_set1_epi16(256);

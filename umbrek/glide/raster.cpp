@@ -442,8 +442,10 @@ struct Group {
 
 // The span eight fragments at a time for the states finishEight() covers:
 // the perspective division, the depth, its bias and test, the iterated
-// colour in SSE2 lanes; the texels of the fragments that passed one by one
-// (none for a texture of one colour). Every fragment gets what shade() gives.
+// colour in SSE2 lanes. Texels: one 5-6-5 level's block words in lanes, other
+// 5-6-5 samplers gathered for the lanes that passed, other formats sampled
+// fragment by fragment (none for a texture of one colour). Every fragment
+// gets what shade() gives.
 template <bool Textured, DepthCheck depthCheck, WideBlend blend>
 void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     constexpr bool DepthTest = depthCheck != DepthCheck::None;
@@ -474,7 +476,6 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     const __m128 towRow = _mm_set1_ps(planes[Tow].at(0, y)), towDx = _mm_set1_ps(planes[Tow].dx);
     const bool needDepth = DepthTest || p.depthWrite;
     const bool fetch = Textured && !sm.uniform;
-    const bool shortcut565 = fetch && bilinear565Only(sm);
     const bool quadsOnly = fetch && oneLevelOfQuads(sm);
     const bool iteratedColour =
         s.colour == ColourSource::Iterated || s.colour == ColourSource::TextureTimesIterated;
@@ -543,7 +544,7 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         advance(0), advance(1), advance(2), advance(3);
         e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
         if (_mm_movemask_epi8(e.live) == 0) continue;
-        if (fetch && quadsOnly) {
+        if (quadsOnly) {
             quadsOfEight(quadLevel, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
                          _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
                          _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
@@ -563,9 +564,7 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
                 e.ta = _mm_set1_epi16(255);
             } else {
                 for (int i = 0; i < 8; ++i)
-                    texel[i] = !liveLanes[i] ? 0
-                               : shortcut565 ? sample<true>(p, sv[i], tv[i], wv[i])
-                                             : sample<false>(p, sv[i], tv[i], wv[i]);
+                    texel[i] = liveLanes[i] ? sample<false>(p, sv[i], tv[i], wv[i]) : 0;
                 const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(texel));
                 const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(texel + 4));
                 e.tr = texelChannel(low, high, 16), e.tg = texelChannel(low, high, 8);

@@ -403,8 +403,7 @@ bool wide16Usable(const Pipeline& p) {
     if (!allowed || !hasAvx2() || wideBlendOf(p) == WideBlend::None) return false;
     const Sampler& sm = p.sampler;
     // A texture to fetch: 5-6-5 from one level's block words, no LOD.
-    return !p.textured || sm.uniform ||
-           (sm.kind == TexelKind::Rgb565 && !sm.needLod && sm.levels[0].quads);
+    return !p.textured || sm.uniform || oneLevelOfQuads(sm);
 }
 
 void drawSpanWide16(Pipeline& p, const SpanStart& start, size_t row, int x0, int x1,

@@ -54,9 +54,9 @@ TEST(ScenePictures, EveryMixLeavesItsRecordedPicture) {
     };
     // The board's sixteen-wide spans where the processor has them, then its
     // eight-wide ones alone, as a processor without AVX2 draws.
-    for (int way = 0; way < 2; ++way)
+    for (int way = 0; way < 2; ++way) {
+        glide::allowWide16(way == 0);
         for (const Mix& mix : mixes) {
-            glide::allowWide16(way == 0);
             SceneStart start;
             start.settings.numEffects = mix.numEffects;
             if (mix.numEffects == 6) {
@@ -76,7 +76,7 @@ TEST(ScenePictures, EveryMixLeavesItsRecordedPicture) {
                 << mix.name << (way == 1 ? " (eight-wide)" : "") << ": 0x" << std::hex << hash;
             stopScene();
         }
-    glide::allowWide16(true);
+    }
     glide::resetOptions();
 }
 
