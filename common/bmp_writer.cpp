@@ -1,17 +1,18 @@
 #include "common/bmp_writer.h"
 
+#include "common/byte_order.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace jk {
 
 void patchLe16(std::vector<std::uint8_t>& file, std::size_t at, std::uint16_t value) {
-    file[at] = std::uint8_t(value);
-    file[at + 1] = std::uint8_t(value >> 8);
+    storeLe16(file.data() + at, value);
 }
 
 void patchLe32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) file[at + i] = std::uint8_t(value >> (8 * i));
+    storeLe32(file.data() + at, value);
 }
 
 namespace {
@@ -104,8 +105,9 @@ std::vector<std::uint8_t> writeBmp(const BmpPicture& p, const BmpFileOptions& op
         patchLe16(file, bmp_offset::bits, std::uint16_t(p.bits));
         patchLe32(file, bmp_offset::compression, std::uint32_t(options.compression));
         patchLe32(file, bmp_offset::imageSize, std::uint32_t(pixelData.size()));
-        patchLe32(file, 38, options.pixelsPerMetre);
-        patchLe32(file, 42, options.pixelsPerMetre);
+        constexpr std::uint32_t dotsPerInch72 = 2835;
+        patchLe32(file, bmp_offset::xPixelsPerMetre, dotsPerInch72);
+        patchLe32(file, bmp_offset::yPixelsPerMetre, dotsPerInch72);
         patchLe32(file, bmp_offset::coloursUsed, std::uint32_t(p.palette.size()));
     }
     for (std::size_t i = 0; i < p.palette.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "umbrek/assets/kxo_writer.h"
 
+#include "common/byte_order.h"
+
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -8,13 +10,9 @@ namespace umbrek::assets {
 
 namespace {
 
-void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-}
-
 void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.resize(out.size() + 4);
-    put32(out, out.size() - 4, value);
+    jk::storeLe32(out.data() + out.size() - 4, value);
 }
 
 } // namespace
@@ -32,7 +30,7 @@ KxoWriter& KxoWriter::end() {
 
 KxoWriter& KxoWriter::endClaiming(std::uint32_t length) {
     if (open_.empty()) throw std::logic_error("kxo writer: end without begin");
-    put32(out_, open_.back() + 2, length);
+    jk::storeLe32(out_.data() + open_.back() + 2, length);
     open_.pop_back();
     return *this;
 }
@@ -144,9 +142,10 @@ KxoWriter::rotationKeys(const std::vector<std::pair<std::int32_t, std::array<flo
     begin(0x1F20).i32(std::int32_t(keys.size()));
     for (const auto& [frame, q] : keys) {
         std::vector<std::uint8_t> record(122, 0);
-        put32(record, 0, std::uint32_t(frame));
+        jk::storeLe32(record.data(), std::uint32_t(frame));
         for (int i = 0; i < 4; ++i)
-            put32(record, 26 + 4 * std::size_t(i), std::bit_cast<std::uint32_t>(q[std::size_t(i)]));
+            jk::storeLe32(record.data() + 26 + 4 * std::size_t(i),
+                          std::bit_cast<std::uint32_t>(q[std::size_t(i)]));
         raw(record);
     }
     return end();
@@ -158,10 +157,10 @@ KxoWriter::splineKeys(std::uint16_t id,
     begin(id).i32(std::int32_t(keys.size()));
     for (const auto& [frame, value] : keys) {
         std::vector<std::uint8_t> record(102, 0);
-        put32(record, 0, std::uint32_t(frame));
+        jk::storeLe32(record.data(), std::uint32_t(frame));
         for (int i = 0; i < 3; ++i)
-            put32(record, 26 + 4 * std::size_t(i),
-                  std::bit_cast<std::uint32_t>(value[std::size_t(i)]));
+            jk::storeLe32(record.data() + 26 + 4 * std::size_t(i),
+                          std::bit_cast<std::uint32_t>(value[std::size_t(i)]));
         raw(record);
     }
     return end();

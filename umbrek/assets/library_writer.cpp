@@ -1,5 +1,7 @@
 #include "umbrek/assets/library_writer.h"
 
+#include "common/byte_order.h"
+
 #include "umbrek/vastrel/data_library.h"
 #include "umbrek/vastrel/library_scrambler.h"
 
@@ -8,7 +10,8 @@ namespace umbrek::assets {
 namespace {
 
 void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+    out.resize(out.size() + 4);
+    jk::storeLe32(out.data() + out.size() - 4, std::uint32_t(value));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "umbrek/assets/pcx_writer.h"
 
+#include "common/byte_order.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,10 +14,7 @@ std::vector<std::uint8_t> writePcx(const IndexedImage& image, const PcxOptions& 
     out[1] = 5;
     out[2] = 1;
     out[3] = 8;
-    auto put16 = [&](std::size_t at, int value) {
-        out[at] = std::uint8_t(value);
-        out[at + 1] = std::uint8_t(value >> 8);
-    };
+    auto put16 = [&](std::size_t at, int value) { jk::storeLe16(&out[at], std::uint16_t(value)); };
     put16(8, image.width - 1);
     put16(10, image.height - 1);
     out[65] = 1;

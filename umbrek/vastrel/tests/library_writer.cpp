@@ -1,5 +1,6 @@
 #include "umbrek/vastrel/tests/library_writer.h"
 
+#include "common/byte_order.h"
 #include "umbrek/vastrel/data_library.h"
 #include "umbrek/vastrel/library_scrambler.h"
 
@@ -24,9 +25,8 @@ std::vector<uint8_t> writeLibrary(const std::vector<LibraryEntry>& entries,
     for (const LibraryEntry& entry : entries) {
         if (entry.nameLengthByte) out[at] = uint8_t(*entry.nameLengthByte);
         if (entry.storedLength) {
-            const uint32_t length = uint32_t(*entry.storedLength);
-            for (size_t i = 0; i < 4; ++i)
-                out[at + 1 + size_t(kLibraryNameLength) + i] = uint8_t(length >> (8 * i));
+            jk::storeLe32(out.data() + at + 1 + size_t(kLibraryNameLength),
+                          uint32_t(*entry.storedLength));
         }
         at += size_t(kLibraryEntrySize) + entry.data.size();
     }
