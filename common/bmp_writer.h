@@ -1,6 +1,6 @@
 // Writes Windows bitmap files from a picture held in memory: the tests' and
-// fuzz seeds' pictures and the stand-in player's screenshots. It writes sound
-// files only; a test that needs a damaged one writes a sound file and changes
+// fuzz seeds' pictures and the stand-in player's screenshots. It writes
+// well-formed files only; a test that needs a damaged one writes one and changes
 // the fields it is about with patchLe16 and patchLe32 at the offsets below,
 // so that each such test says the one thing it breaks.
 #pragma once
@@ -36,9 +36,8 @@ struct BmpFileOptions {
     // RLE8 codes each 8-bit row as runs, ending it with end-of-line and the
     // last one with end-of-bitmap.
     BmpCompression compression = BmpCompression::none;
-    std::uint32_t gap = 0;               // bytes between the palette and the pixels
-    std::uint8_t padByte = 0;            // what pads the rows and fills the gap
-    std::uint32_t pixelsPerMetre = 2835; // 72 dots per inch, both ways
+    std::uint32_t gap = 0;    // bytes between the palette and the pixels
+    std::uint8_t padByte = 0; // what pads the rows and fills the gap
 };
 
 std::vector<std::uint8_t> writeBmp(const BmpPicture& picture, const BmpFileOptions& options = {});
@@ -61,8 +60,9 @@ constexpr std::size_t planes = 26;
 constexpr std::size_t bits = 28;
 constexpr std::size_t compression = 30;
 constexpr std::size_t imageSize = 34;
+constexpr std::size_t xPixelsPerMetre = 38;
+constexpr std::size_t yPixelsPerMetre = 42;
 constexpr std::size_t coloursUsed = 46;
-constexpr std::size_t palette = bmpFileHeaderSize + bmpInfoHeaderSize;
 } // namespace bmp_offset
 
 void patchLe16(std::vector<std::uint8_t>& file, std::size_t at, std::uint16_t value);

@@ -1,6 +1,7 @@
 """Windows bitmap files: the textures and skins the deliverables ship and the
-pictures the tests load. It writes sound files; a test that needs a damaged
-one changes the fields it is about in the bytes (see the offsets below).
+pictures the tests load. It writes well-formed files only (and refuses what
+it cannot write so); a test that needs a damaged one changes the fields it is
+about in the bytes (see the offsets below).
 
 Asset scripts reach it through PYTHONPATH, which for them holds this folder
 alone, so that nothing shipped is made by test code."""
@@ -36,7 +37,11 @@ def bmp_bytes(width, height, pixel=None, bits=24, palette=(), data=None, compres
     pixel(x, y) (see pixel_rows) or DATA as given, such as RLE8 codes with
     compression 1. An INFO_SIZE past 40 writes zeros after the Windows
     header's fields, as a later header of that size would."""
+    if info_size < 40:
+        raise ValueError("an info header of %d bytes cannot hold the Windows header" % info_size)
     if data is None:
+        if bits not in (8, 24):
+            raise ValueError("pixels of %d bits are not written from pixel(x, y)" % bits)
         data = pixel_rows(width, height, pixel, bits)
     offset = 14 + info_size + 4 * len(palette)
     header = struct.pack("<2sIHHIIiiHHIIiiII", b"BM", offset + len(data), 0, 0, offset, info_size,

@@ -1,12 +1,9 @@
 """Skins for the tests. Sabrith's own format: a face with
 see-through (magenta) rounded corners, insets that leave the effect its room,
 and a Play button at the bottom right, a grey square; a file with two such
-skins of different sizes and colours. A Nerrit folder: a face with a green
-margin (its background colour), five player buttons, the title, the time and
-a seek bar 200 px wide. A Tovrel design: an octagon-shaped face with Play,
-Stop, Minimize and Close buttons, each with a lighter face for the mouse
-over it, the title and gauges. The last two are the C++ tests' fixtures,
-written by sabrith_skin_fixtures."""
+skins of different sizes and colours. A Nerrit folder and a Tovrel design:
+the C++ tests' fixtures (sabrith/skin/tests/foreign_skin_fixtures.h says what
+they hold), written by sabrith_skin_fixtures."""
 
 import os
 
@@ -141,8 +138,10 @@ def write_nerrit_skin(folder):
     return write_foreign_skin(folder, "nerrit", "skin.ini")
 
 
-# The Tovrel skin's buttons (name, left edge, colour): 20 x 16 at y 85, the
-# colour inside a white (masked) top row and left column.
+# What the tests expect of the Tovrel fixture's buttons (tovrelButtons and
+# tovrelHoverLift in foreign_skin_fixtures.cpp; keep them equal): name, left
+# edge, colour; 20 x 16 at y 85, the colour inside a white (masked) top row
+# and left column.
 TOVREL_BUTTONS = (("Play", 20, (32, 128, 32)), ("Stop", 45, (128, 32, 32)),
                   ("Minimize", 200, (32, 32, 128)), ("Close", 230, (128, 128, 32)))
 # A button's face under the mouse is each component of its colour plus this.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace yarnot::test {
@@ -31,13 +32,18 @@ inline std::vector<uint8_t> MakeBmp(const BmpLayout& layout) {
     for (int row = 0; row < 256; ++row)
         for (int column = 0; column < 256; ++column)
             picture.pixels[size_t(255 - row) * 256 + size_t(column)] = layout.pixel(row, column);
+    // A claimed size below the common header's is written as that header
+    // (the size field then says otherwise); the pixels follow what is written.
     const bool core = layout.headerSize == jk::bmpCoreHeaderSize;
-    const uint32_t pixelsAt = uint32_t(jk::bmpFileHeaderSize) + layout.headerSize;
-    std::vector<uint8_t> out = jk::writeBmp(
-        picture,
-        {.infoSize = core ? layout.headerSize : std::max(layout.headerSize, jk::bmpInfoHeaderSize),
-         .gap = layout.pixelOffset ? layout.pixelOffset - pixelsAt : 0,
-         .padByte = 0xAA});
+    const uint32_t infoSize =
+        core ? layout.headerSize : std::max(layout.headerSize, jk::bmpInfoHeaderSize);
+    const uint32_t pixelsAt = uint32_t(jk::bmpFileHeaderSize) + infoSize;
+    if (layout.pixelOffset && layout.pixelOffset < pixelsAt)
+        throw std::invalid_argument("the pixels cannot start inside the header");
+    std::vector<uint8_t> out =
+        jk::writeBmp(picture, {.infoSize = infoSize,
+                               .gap = layout.pixelOffset ? layout.pixelOffset - pixelsAt : 0,
+                               .padByte = 0xAA});
     out[0] = uint8_t(layout.magic[0]);
     out[1] = uint8_t(layout.magic[1]);
     if (core) {

@@ -61,16 +61,16 @@ DisplayColour=200, 230, 255
 SkinFiles tovrelSkinFiles() {
     // An octagon, and a figure inside it between the title and the gauges:
     // the window is the ring between the two.
+    const int points[][2] = {{10, 0},   {265, 0},  {275, 10}, {275, 106}, {265, 116},
+                             {10, 116}, {0, 106},  {0, 10},   {10, 0},    {100, 40},
+                             {180, 40}, {180, 56}, {100, 56}, {100, 40}};
     std::string text = R"([General]
 Bitmap=face.bmp
 WindowWidth=275
 WindowHeight=116
 UseWindowShape=1
-NumberOfWindowShapePoints=14
-)";
-    const int points[][2] = {{10, 0},   {265, 0},  {275, 10}, {275, 106}, {265, 116},
-                             {10, 116}, {0, 106},  {0, 10},   {10, 0},    {100, 40},
-                             {180, 40}, {180, 56}, {100, 56}, {100, 40}};
+NumberOfWindowShapePoints=)" +
+                       std::to_string(std::size(points)) + "\n";
     for (std::size_t i = 0; i < std::size(points); ++i) {
         const std::string n = std::to_string(i + 1);
         text += "P" + n + "x=" + std::to_string(points[i][0]) + "\nP" + n +
