@@ -271,8 +271,11 @@ class YarnotTest(ProbeTest):
     def test_restarts_leave_nothing_behind(self):
         """Memory grows over the first rounds while the system warms its
         caches; a leak keeps it growing. So a short and a long series of
-        restarts must grow alike."""
-        for flags, short, long in ((0, 10, 50), (2, 5, 15)):
+        restarts must grow alike. In full screen the warmed size itself
+        varies in steps of about 1.05 MB from run to run (2.2, 3.2 or 4.3 MB
+        after 5 to 25 rounds), so the series there are far enough apart for a
+        leak to stand well above those steps."""
+        for flags, short, long in ((0, 10, 50), (2, 5, 35)):
             with self.subTest(flags=flags):
                 self.settings(3, Flags=flags)
                 growth = []
@@ -284,8 +287,9 @@ class YarnotTest(ProbeTest):
                     first, last = data["restarts"]["memoryBytes"]
                     growth.append(last - first)
                     self.assertEqual(data["screen"]["afterStop"], [1024, 768])
-                # One 320 x 240 picture left behind a round would add 3 MB.
-                self.assertLess(growth[1] - growth[0], 1 << 20, growth)
+                # One 320 x 240 picture left behind a round would add 9 MB
+                # or more.
+                self.assertLess(growth[1] - growth[0], 4 << 20, growth)
 
     def test_hostile_settings(self):
         cases = [
