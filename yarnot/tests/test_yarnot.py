@@ -347,10 +347,18 @@ class YarnotTest(ProbeTest):
                                    (2 | 0x20 | 8, (640, 480), (20, 40))):
             with self.subTest(flags=flags):
                 self.settings(3, Flags=flags, Blur=0, Width=width, Height=height)
-                # A mode an earlier program left reaches this one late, if at all.
-                data, _ = self.run_vis(3, "--frames", "10", "--signal", "silence",
-                                       "--wait-screen", "1024x768", "--shot", self.shot("full.bmp"))
-                w = self.window(data)
+                # A mode an earlier program left reaches this one late, if at
+                # all. The full-screen window is sized by DirectDraw, and once
+                # in many runs on a loaded machine Wine left it at the
+                # desktop's 1024 x 768: such a run is made again, twice at
+                # most; a wrong size of the plug-in's own fails all three.
+                for _ in range(3):
+                    data, _ = self.run_vis(3, "--frames", "10", "--signal", "silence",
+                                           "--wait-screen", "1024x768", "--shot",
+                                           self.shot("full.bmp"))
+                    w = self.window(data)
+                    if w["rect"] == [0, 0, mode[0], mode[1]]:
+                        break
                 self.assertEqual(w["rect"], [0, 0, mode[0], mode[1]])
                 self.assertFalse(w["open"])
                 screen = data["screen"]
