@@ -159,6 +159,10 @@ function(jk_script_test name)
     if(A_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
     endif()
+    # A test that holds the display starts from the display's own size.
+    if("display" IN_LIST A_RESOURCE_LOCK)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT JK_DISPLAY_SIZE=1024x768)
+    endif()
 endfunction()
 
 # jk_plugin(name SOURCES ... [LIBS ...] [TEST_ONLY]): a deliverable plug-in

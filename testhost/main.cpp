@@ -1,6 +1,7 @@
 // testhost: a stand-in for the player. It loads a plug-in and drives it the
 // way the player does, writes what it gets, and reports one JSON line.
 #include "testhost/commands.h"
+#include "testhost/screen_mode.h"
 
 #include <windows.h>
 
@@ -25,6 +26,7 @@ static void usage() {
                "               [--key-at FRAME:VK]... [--pause FRAME:MS]...\n"
                "               [--player KEY=VALUE,...] [--player-windows] [--timeout S]\n"
                "  testhost idle\n"
+               "  testhost screen WIDTHxHEIGHT\n"
                "SCRIPT drives the windows the plug-in opens; see window_driver.h.\n",
                stderr);
 }
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "info") == 0) return testhost::runInfo(argc - 2, argv + 2);
     if (std::strcmp(command, "play") == 0) return testhost::runPlay(argc - 2, argv + 2);
     if (std::strcmp(command, "idle") == 0) return testhost::runIdle(argc - 2, argv + 2);
+    if (std::strcmp(command, "screen") == 0) return testhost::runScreen(argc - 2, argv + 2);
     if (std::strcmp(command, "vis") == 0) return testhost::runVis(argc - 2, argv + 2);
     if (std::strcmp(command, "config") == 0 || std::strcmp(command, "about") == 0 ||
         std::strcmp(command, "details") == 0)

@@ -72,5 +72,23 @@ class TempDirTest(unittest.TestCase):
         self._tmp.cleanup()
 
 
+def start_from_the_display_size():
+    """A test that holds the display starts from the size the display was
+    made with (JK_DISPLAY_SIZE): Wine now and then keeps the mode of a program
+    that gave it back, and every test after it would fail on that."""
+    size = os.environ.get("JK_DISPLAY_SIZE")
+    if not size or not BIN_DIR:
+        return
+    rc, out, err = run_windows(os.path.join(BIN_DIR, "testhost.exe"), "screen", size, timeout=60)
+    lines = [l for l in out.splitlines() if l.startswith("{")]
+    data = json.loads(lines[-1]) if lines else None
+    if not data or rc != 0:
+        sys.stderr.write("the display could not be set to %s: %s %s\n" % (size, out, err))
+    elif data["before"] != data["after"]:
+        sys.stderr.write("the display was left at %dx%d; set back to %s\n" %
+                         (data["before"][0], data["before"][1], size))
+
+
 def main():
+    start_from_the_display_size()
     unittest.main(argv=[sys.argv[0], "-v"])
