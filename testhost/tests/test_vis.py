@@ -359,6 +359,22 @@ class VisTest(ProbeTest):
             rc, _, _ = testhost("vis", self.probes.path("b"), *option)
             self.assertEqual(rc, 2, option)
 
+    def test_screen_brings_a_kept_mode_back(self):
+        # A mode left behind, stored as the one to return to: the later
+        # returns land on it until testhost screen stores the wanted one.
+        for size, before, rc_wanted in (("640x480", [1024, 768], 0),
+                                        ("1024x768", [640, 480], 0)):
+            rc, out, err = run_windows(TESTHOST, "screen", size)
+            self.assertEqual(rc, rc_wanted, err)
+            data = json.loads(out.splitlines()[-1])
+            self.assertEqual(data["before"], before)
+            self.assertEqual(data["after"], [int(v) for v in size.split("x")])
+        self.probes.add("s")
+        self.assertEqual(self.vis("s", "--frames", "2")["screen"]["afterStop"], [1024, 768])
+        for bad in ([], ["1024"], ["0x768"], ["1024x768x"], ["1024x768", "1"]):
+            rc, _, _ = run_windows(TESTHOST, "screen", *bad)
+            self.assertEqual(rc, 2, bad)
+
     def test_message_boxes_left_open_are_errors(self):
         # One holds startModule until the time limit presses its button, one
         # on a thread of the plug-in's own is still open when the run ends.
