@@ -217,11 +217,8 @@ void WinPlatform::present(const DibImage& picture, int width, int height, bool f
     if (!picture.valid()) return;
     const int w = std::min(width, picture.width());
     const int h = std::min(height, picture.height());
-    const jk::vis::PixelFrame frame{.pixels = picture.pixels(),
-                                    .width = picture.width(),
-                                    .height = picture.height(),
-                                    .pitch = picture.width()};
-    auto copy = [&](HDC dc) { jk::vis::drawFrame(dc, frame, w, h); };
+    const jk::vis::PixelFrame frame = pixelFrame(picture);
+    auto copy = [&](HDC dc) { jk::vis::drawFrame(dc, frame, 0, 0, w, h); };
     if (fullScreen) {
         HDC dc = nullptr;
         if (!primary_ || FAILED(primary_->GetDC(&dc))) return;
