@@ -86,11 +86,7 @@ bool WinPlatform::enterFullScreen(int width, int height, int bitsPerPixel) {
 void WinPlatform::leaveFullScreen() {
     if (primary_) primary_->Release();
     primary_ = nullptr;
-    if (!directDraw_) return;
-    directDraw_->SetCooperativeLevel(window_, DDSCL_NORMAL);
-    directDraw_->RestoreDisplayMode();
-    directDraw_->Release();
-    directDraw_ = nullptr;
+    jk::vis::giveDisplayBack(directDraw_, window_);
 }
 
 void WinPlatform::setTopmost(bool topmost) {
