@@ -1,13 +1,17 @@
 // Handing a DibImage's pixels to a device context.
 #pragma once
 
+#include "host/vis/win/dib_presenter.h"
 #include "sabrith/dib_image.h"
 
 #include <windows.h>
 
 namespace sabrith {
 
-// The whole image with its top-left corner at (x, y).
+// The image's pixels as the kit draws them: 32-bit rows, top-down.
+jk::vis::PixelFrame pixelFrame(const DibImage& image);
+
+// The whole image with its top-left corner at (x, y); nothing without a bitmap.
 void drawImage(HDC dc, const DibImage& image, int x, int y);
 
 // Fills the image from (x0, y0) to its right and bottom edges with what the

@@ -86,11 +86,7 @@ bool WinPlatform::enterFullScreen(int width, int height, int bitsPerPixel) {
 void WinPlatform::leaveFullScreen() {
     if (primary_) primary_->Release();
     primary_ = nullptr;
-    if (!directDraw_) return;
-    directDraw_->SetCooperativeLevel(window_, DDSCL_NORMAL);
-    directDraw_->RestoreDisplayMode();
-    directDraw_->Release();
-    directDraw_ = nullptr;
+    jk::vis::giveDisplayBack(directDraw_, window_);
 }
 
 void WinPlatform::setTopmost(bool topmost) {
@@ -217,11 +213,8 @@ void WinPlatform::present(const DibImage& picture, int width, int height, bool f
     if (!picture.valid()) return;
     const int w = std::min(width, picture.width());
     const int h = std::min(height, picture.height());
-    const jk::vis::PixelFrame frame{.pixels = picture.pixels(),
-                                    .width = picture.width(),
-                                    .height = picture.height(),
-                                    .pitch = picture.width()};
-    auto copy = [&](HDC dc) { jk::vis::drawFrame(dc, frame, w, h); };
+    const jk::vis::PixelFrame frame = pixelFrame(picture);
+    auto copy = [&](HDC dc) { jk::vis::drawFrame(dc, frame, 0, 0, w, h); };
     if (fullScreen) {
         HDC dc = nullptr;
         if (!primary_ || FAILED(primary_->GetDC(&dc))) return;

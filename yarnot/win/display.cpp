@@ -283,7 +283,7 @@ void Display::Teardown() {
     release(systemMemory_);
     release(back_);
     release(primary_);
-    release(directDraw_); // gives the desktop its mode back
+    jk::vis::giveDisplayBack(directDraw_, window_);
     if (window_ && IsWindow(window_)) DestroyWindow(window_);
     window_ = nullptr;
     windowClass_.unregister();

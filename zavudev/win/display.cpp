@@ -62,10 +62,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_RBUTTONDOWN: speedMenu(window, lParam); break;
     case WM_DESTROY:
-        if (current && current->window == window) {
-            current->window = nullptr;
-            if (current->closeRule.quitOnDestroy()) PostQuitMessage(0);
-        }
+        if (!current) return 0;
+        // Our own teardown has let go of the window already; the user's close
+        // leaves the display without one. Whether the run ends is the rule's.
+        if (current->window == window) current->window = nullptr;
+        if (current->closeRule.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -86,12 +86,16 @@ bool DibSection::presentTo(HWND window, int width, int height) const {
     return drawOnWindow(window, [&](HDC dc) { copyTo(dc, width, height); });
 }
 
-void drawFrame(HDC target, const PixelFrame& frame, int width, int height) {
+void drawFrame(HDC target, const PixelFrame& frame, int x, int y, int width, int height) {
     DibInfo info{};
     describeFrame(info, frame);
     // Top-down rows: the frame's first `height` rows start at scan 0, the
-    // source's bottom-left corner being row height - 1.
-    SetDIBitsToDevice(target, 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height),
+    // source's bottom-left corner being row height - 1. Bottom-up rows keep
+    // the top ones last: every scan goes, and the source's bottom-left corner
+    // lies frame.height - height rows above the frame's bottom.
+    const int fromBottom = frame.topDown ? 0 : frame.height - height;
+    const UINT scans = UINT(frame.topDown ? height : frame.height);
+    SetDIBitsToDevice(target, x, y, DWORD(width), DWORD(height), 0, fromBottom, 0, scans,
                       frame.pixels, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
 }
 

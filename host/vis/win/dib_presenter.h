@@ -64,8 +64,8 @@ struct PixelFrame {
     bool topDown = true;
 };
 
-// The frame's top-left width x height at (0, 0), unscaled.
-void drawFrame(HDC target, const PixelFrame& frame, int width, int height);
+// The frame's top-left width x height with its corner at (x, y), unscaled.
+void drawFrame(HDC target, const PixelFrame& frame, int x, int y, int width, int height);
 // The whole frame stretched over the rectangle (x, y, width, height), each
 // source pixel repeated, not blended.
 void stretchFrame(HDC target, const PixelFrame& frame, int x, int y, int width, int height);

@@ -42,6 +42,14 @@ HRESULT takeDisplay(IDirectDraw* directDraw, HWND window, const DisplayMode& mod
                                       DWORD(mode.bitsPerPixel));
 }
 
+void giveDisplayBack(IDirectDraw*& directDraw, HWND window) {
+    if (!directDraw) return;
+    directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
+    directDraw->RestoreDisplayMode();
+    directDraw->Release();
+    directDraw = nullptr;
+}
+
 void switchDisplaySize(int width, int height) {
     restoreDisplaySettings();
     DEVMODEA mode{};

@@ -33,8 +33,14 @@ private:
 HRESULT enumerateDisplayModes(IDirectDraw* directDraw, std::vector<OfferedMode>& modes);
 
 // The display for `window` alone (exclusive, full screen), switched to `mode`;
-// the first failure's result. What was done is undone by releasing the object.
+// the first failure's result. giveDisplayBack undoes it.
 HRESULT takeDisplay(IDirectDraw* directDraw, HWND window, const DisplayMode& mode);
+
+// The desktop's mode back (normal cooperation, the mode restored), then the
+// object released and forgotten; harmless when there is none. The surfaces
+// made on it go first. The restore is asked for, not left to the release,
+// which does not give the mode back dependably everywhere.
+void giveDisplayBack(IDirectDraw*& directDraw, HWND window);
 
 // The display settings: its mode number 0 with only the size changed (the
 // colour depth stays), after a return to the registry's mode. A mode the
