@@ -1,12 +1,14 @@
-// Numbers stored in a fixed byte order, read from memory or from an open
-// stream. Header-only, so that every deliverable (and every layer inside one)
+// Numbers stored in a fixed byte order, read from and written into memory or
+// read from an open stream. Header-only, so that every deliverable (and every layer inside one)
 // reads its file formats the same way without linking anything: Amiga files and
 // MPEG/ID3 headers are big-endian, LHA headers little-endian.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace jk {
 
@@ -33,6 +35,47 @@ inline void storeLe16(uint8_t* p, uint16_t value) {
 
 inline void storeLe32(uint8_t* p, uint32_t value) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+}
+
+inline void storeBe16(uint8_t* p, uint16_t value) {
+    p[0] = uint8_t(value >> 8);
+    p[1] = uint8_t(value);
+}
+
+inline void storeBe32(uint8_t* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// The writers build whole files in a vector, field after field. The bytes
+// go in one at a time: GCC 12 at -O3 takes a store into room that resize or
+// insert has just made for a write past the end, and warns.
+template <std::size_t N>
+inline void appendField(std::vector<uint8_t>& out, const uint8_t (&field)[N]) {
+    for (uint8_t byte : field) out.push_back(byte);
+}
+
+inline void appendLe16(std::vector<uint8_t>& out, uint16_t value) {
+    uint8_t field[2];
+    storeLe16(field, value);
+    appendField(out, field);
+}
+
+inline void appendLe32(std::vector<uint8_t>& out, uint32_t value) {
+    uint8_t field[4];
+    storeLe32(field, value);
+    appendField(out, field);
+}
+
+inline void appendBe16(std::vector<uint8_t>& out, uint16_t value) {
+    uint8_t field[2];
+    storeBe16(field, value);
+    appendField(out, field);
+}
+
+inline void appendBe32(std::vector<uint8_t>& out, uint32_t value) {
+    uint8_t field[4];
+    storeBe32(field, value);
+    appendField(out, field);
 }
 
 // The stream readers take their bytes with fgetc and do not test for the end

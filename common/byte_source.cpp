@@ -32,14 +32,19 @@ FileSource::~FileSource() {
 }
 
 std::size_t FileSource::readSome(void* into, std::size_t count) {
-    return file_ ? std::fread(into, 1, count, file_) : 0;
+    if (!file_) return 0;
+    const std::size_t n = std::fread(into, 1, count, file_);
+    position_ += n;
+    return n;
 }
 
 // fseek takes a long, 32 bits on Windows: the size was measured through one,
 // so every position up to it fits.
 bool FileSource::seek(std::uint64_t position) {
-    if (!file_ || position > size_) return false;
-    return std::fseek(file_, long(position), SEEK_SET) == 0;
+    if (!file_ || position > size_ || std::fseek(file_, long(position), SEEK_SET) != 0)
+        return false;
+    position_ = position;
+    return true;
 }
 
 } // namespace jk

@@ -1,8 +1,9 @@
 // Where the file readers take their bytes from: a file on disk, or bytes in
 // memory (tests, fuzz targets, files already read whole). One contract for
-// every reader: bytes in order from a position that can be set, and the size,
-// so that a reader can refuse a layout that cannot be in the file before it
-// allocates for it. Which files a reader accepts stays with the reader.
+// every reader: bytes in order from a position that can be set and told, and
+// the size, so that a reader can refuse a layout that cannot be in the file
+// before it allocates for it. Which files a reader accepts stays with the
+// reader.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ public:
     virtual std::size_t readSome(void* into, std::size_t count) = 0;
     // To an absolute position from the start; false past the end.
     virtual bool seek(std::uint64_t position) = 0;
+    // The position, where the next read starts: readers whose offsets count
+    // from where they began (a library member's) take their start here.
+    virtual std::uint64_t tell() const = 0;
     // Bytes from the start to the end.
     virtual std::uint64_t size() const = 0;
 
@@ -39,6 +43,7 @@ public:
         : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
     std::size_t readSome(void* into, std::size_t count) override;
     bool seek(std::uint64_t position) override;
+    std::uint64_t tell() const override { return position_; }
     std::uint64_t size() const override { return size_; }
 
 private:
@@ -58,11 +63,13 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     std::size_t readSome(void* into, std::size_t count) override;
     bool seek(std::uint64_t position) override;
+    std::uint64_t tell() const override { return position_; }
     std::uint64_t size() const override { return size_; }
 
 private:
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
 };
 
 } // namespace jk

@@ -21,8 +21,7 @@ void writeSample(uint8_t* p, int bits, int value) {
     if (bits == 8) {
         p[0] = uint8_t(value);
     } else {
-        p[0] = uint8_t(value & 0xFF);
-        p[1] = uint8_t((value >> 8) & 0xFF);
+        jk::storeLe16(p, uint16_t(value));
     }
 }
 

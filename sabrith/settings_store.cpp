@@ -23,8 +23,8 @@ std::optional<std::vector<uint8_t>> MemoryRegistry::query(const std::string& sec
 }
 
 void MemoryRegistry::setDword(const std::string& section, const std::string& name, uint32_t value) {
-    Value v{false,
-            {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}};
+    Value v;
+    jk::appendLe32(v.bytes, value);
     keys[section][name] = std::move(v);
 }
 

@@ -1,6 +1,7 @@
 #include "testhost/image_file.h"
 
 #include "common/bmp_writer.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +11,6 @@
 namespace testhost {
 
 namespace {
-
-void put32be(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
 
 uint32_t crc32(const uint8_t* data, size_t n) {
     static const std::array<uint32_t, 256> table = [] {
@@ -31,11 +28,11 @@ uint32_t crc32(const uint8_t* data, size_t n) {
 }
 
 void chunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& body) {
-    put32be(out, uint32_t(body.size()));
+    jk::appendBe32(out, uint32_t(body.size()));
     size_t start = out.size();
     out.insert(out.end(), tag, tag + 4);
     out.insert(out.end(), body.begin(), body.end());
-    put32be(out, crc32(&out[start], out.size() - start));
+    jk::appendBe32(out, crc32(&out[start], out.size() - start));
 }
 
 // PNG with the picture in stored (uncompressed) deflate blocks: larger files,
@@ -52,10 +49,8 @@ std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>
         size_t n = std::min<size_t>(65535, raw.size() - pos);
         bool last = pos + n == raw.size();
         z.push_back(last ? 1 : 0);
-        z.push_back(uint8_t(n));
-        z.push_back(uint8_t(n >> 8));
-        z.push_back(uint8_t(~n));
-        z.push_back(uint8_t(~n >> 8));
+        jk::appendLe16(z, uint16_t(n));
+        jk::appendLe16(z, uint16_t(~n));
         z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
         pos += n;
         if (last) break;
@@ -65,12 +60,12 @@ std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>
         a = (a + v) % 65521;
         b = (b + a) % 65521;
     }
-    put32be(z, b << 16 | a);
+    jk::appendBe32(z, b << 16 | a);
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
-    put32be(header, uint32_t(width));
-    put32be(header, uint32_t(height));
+    jk::appendBe32(header, uint32_t(width));
+    jk::appendBe32(header, uint32_t(height));
     header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", z);

@@ -1,4 +1,5 @@
-// Little-endian fields of the XM file, appended to a byte vector.
+// Text fields of the XM file, appended to a byte vector; its numbers are
+// little-endian (common/byte_order.h).
 #ifndef TOLVERN_BYTE_WRITER_H
 #define TOLVERN_BYTE_WRITER_H
 
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace tolvern {
-
-inline void put16(std::vector<uint8_t>& out, unsigned v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-inline void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 // A text in a field of the given width, padded with zero bytes.
 inline void putText(std::vector<uint8_t>& out, const char* text, size_t width) {

@@ -1,5 +1,6 @@
 #include "tolvern/xm_module.h"
 
+#include "common/byte_order.h"
 #include "tolvern/byte_writer.h"
 
 #include <cmath>
@@ -72,15 +73,15 @@ std::vector<uint8_t> buildInstruments() {
     std::vector<uint8_t> out;
     for (const InstrumentSpec& s : kInstruments) {
         const size_t start = out.size();
-        put32(out, kInstrumentHeaderSize);
+        jk::appendLe32(out, kInstrumentHeaderSize);
         putText(out, s.name, 22);
-        out.push_back(0); // instrument type
-        put16(out, 1);    // one sample, which every note plays
-        put32(out, kSampleHeaderSize);
+        out.push_back(0);       // instrument type
+        jk::appendLe16(out, 1); // one sample, which every note plays
+        jk::appendLe32(out, kSampleHeaderSize);
         out.resize(start + kInstrumentHeaderSize, 0); // key map and envelopes off
-        put32(out, s.length);
-        put32(out, s.loopStart);
-        put32(out, s.loopLength);
+        jk::appendLe32(out, s.length);
+        jk::appendLe32(out, s.loopStart);
+        jk::appendLe32(out, s.loopLength);
         out.push_back(s.volume);
         out.push_back(uint8_t(s.finetune));
         out.push_back(s.type);
@@ -93,13 +94,13 @@ std::vector<uint8_t> buildInstruments() {
             const int delta = value - previous;
             previous = value;
             if (s.type & k16Bit)
-                put16(out, unsigned(delta) & 0xFFFF);
+                jk::appendLe16(out, uint16_t(delta));
             else
                 out.push_back(uint8_t(delta));
         }
     }
     for (int i = 0; i < kEmptyInstruments; ++i) {
-        put32(out, kEmptyInstrumentSize);
+        jk::appendLe32(out, kEmptyInstrumentSize);
         out.resize(out.size() + kEmptyInstrumentSize - 4, 0);
     }
     return out;

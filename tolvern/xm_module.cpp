@@ -1,5 +1,6 @@
 #include "tolvern/xm_module.h"
 
+#include "common/byte_order.h"
 #include "tolvern/byte_writer.h"
 #include "tolvern/message_sink.h"
 #include "tolvern/ym.h"
@@ -48,23 +49,23 @@ std::vector<uint8_t> XmModule::Build() const {
     putText(out, "Converted by Melchor", 20);
     out.push_back(0x1A);
     putText(out, "FastTracker v2.00   ", 20);
-    put16(out, 0x0104);
-    put32(out, 276);
-    put16(out, unsigned(patterns)); // song length
-    put16(out, 0);                  // restart position
-    put16(out, kXmChannels);
-    put16(out, unsigned(patterns));
-    put16(out, 8); // instruments
-    put16(out, 1); // linear frequency table
-    put16(out, 2); // ticks per row
-    put16(out, 250);
+    jk::appendLe16(out, 0x0104);
+    jk::appendLe32(out, 276);
+    jk::appendLe16(out, uint16_t(patterns)); // song length
+    jk::appendLe16(out, 0);                  // restart position
+    jk::appendLe16(out, kXmChannels);
+    jk::appendLe16(out, uint16_t(patterns));
+    jk::appendLe16(out, 8); // instruments
+    jk::appendLe16(out, 1); // linear frequency table
+    jk::appendLe16(out, 2); // ticks per row
+    jk::appendLe16(out, 250);
     for (int i = 0; i < 256; ++i) out.push_back(i < patterns ? uint8_t(i) : 0);
     for (int i = 0; i < patterns; ++i) {
         const xmPattern& p = Pattern[size_t(i)];
-        put32(out, 9);
+        jk::appendLe32(out, 9);
         out.push_back(0);
-        put16(out, p.numRows);
-        put16(out, p.patDataSize);
+        jk::appendLe16(out, p.numRows);
+        jk::appendLe16(out, p.patDataSize);
         out.insert(out.end(), p.data, p.data + p.patDataSize);
     }
     out.insert(out.end(), Instruments().begin(), Instruments().end());

@@ -1,5 +1,7 @@
 #include "umbrek/screenshot_file.h"
 
+#include "common/byte_order.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -12,19 +14,14 @@ struct CloseFile {
 };
 using File = std::unique_ptr<std::FILE, CloseFile>;
 
-void put16(std::uint8_t* at, int value) {
-    at[0] = std::uint8_t(value & 0xFF);
-    at[1] = std::uint8_t((value >> 8) & 0xFF);
-}
-
 } // namespace
 
 std::vector<std::uint8_t> encodeTga(const std::uint16_t* pixels, int width, int height) {
     const std::size_t count = std::size_t(width) * std::size_t(height);
     std::vector<std::uint8_t> out(tgaHeaderSize + 3 * count, 0);
     out[2] = 2; // uncompressed true colour
-    put16(&out[12], width);
-    put16(&out[14], height);
+    jk::storeLe16(&out[12], std::uint16_t(width));
+    jk::storeLe16(&out[14], std::uint16_t(height));
     out[16] = 24;
     out[17] = 0x20; // top-left origin
     std::uint8_t* at = out.data() + tgaHeaderSize;

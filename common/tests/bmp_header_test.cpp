@@ -10,7 +10,8 @@ namespace jk {
 namespace {
 
 // The first bytes of a file: the file header, then an information header of
-// `infoSize` bytes whose size field says `sizeField`; fields are put in by hand.
+// `infoSize` bytes whose size field says `sizeField`; fields are put in by hand,
+// not with the byte-order helpers that the parser reads them with.
 struct HeaderBytes {
     std::vector<std::uint8_t> bytes;
 

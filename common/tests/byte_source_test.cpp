@@ -37,12 +37,16 @@ TEST(ByteSource, ReadsInOrderShortOnlyAtTheEnd) {
         SCOPED_TRACE(kind.name);
         auto source = kind.make();
         EXPECT_EQ(source->size(), 10u);
+        EXPECT_EQ(source->tell(), 0u);
         std::uint8_t out[8] = {};
         EXPECT_EQ(source->readSome(out, 4), 4u);
         EXPECT_EQ(out[3], 4);
+        EXPECT_EQ(source->tell(), 4u);
         EXPECT_EQ(source->readSome(out, 8), 6u) << "the rest, no more";
         EXPECT_EQ(out[5], 10);
+        EXPECT_EQ(source->tell(), 10u);
         EXPECT_EQ(source->readSome(out, 8), 0u);
+        EXPECT_EQ(source->tell(), 10u);
         ASSERT_TRUE(source->seek(2));
         EXPECT_TRUE(source->read(out, 8)) << "exactly to the end";
         EXPECT_EQ(out[0], 3);
@@ -62,8 +66,11 @@ TEST(ByteSource, PositionsUpToTheEndAndNoFurther) {
         EXPECT_EQ(source->readAt(0, out, 4), 4u) << "back to the start";
         EXPECT_EQ(out[0], 1);
         EXPECT_TRUE(source->seek(10));
+        EXPECT_EQ(source->tell(), 10u);
         EXPECT_EQ(source->readSome(out, 4), 0u);
+        EXPECT_TRUE(source->seek(7));
         EXPECT_FALSE(source->seek(11));
+        EXPECT_EQ(source->tell(), 7u) << "a refused seek does not move";
         EXPECT_EQ(source->readAt(11, out, 4), 0u);
         EXPECT_EQ(source->readAt(uint64_t(1) << 40, out, 4), 0u);
     }

@@ -1,4 +1,5 @@
 #include "kalvo/player.h"
+#include "common/byte_order.h"
 #include "kalvo/tests/fake_host.h"
 #include "kalvo/tests/tag_builder.h"
 
@@ -259,8 +260,8 @@ TEST_F(PlayerTest, LaterFramesKeepTheFirstFramesChannels) {
 TEST(FitChannels, DownmixesAndDuplicates) {
     uint8_t s16[8] = {0x10, 0x00, 0x30, 0x00, 0x00, 0x80, 0xFF, 0x7F}; // (16,48) (-32768,32767)
     EXPECT_EQ(fitChannels(s16, 8, 2, 1, 16, 8), 4u);
-    EXPECT_EQ(int16_t(s16[0] | s16[1] << 8), 32);
-    EXPECT_EQ(int16_t(s16[2] | s16[3] << 8), -1);
+    EXPECT_EQ(int16_t(jk::loadLe16(&s16[0])), 32);
+    EXPECT_EQ(int16_t(jk::loadLe16(&s16[2])), -1);
     uint8_t m16[8] = {0x01, 0x02, 0xFE, 0xFF};
     EXPECT_EQ(fitChannels(m16, 4, 1, 2, 16, 8), 8u);
     EXPECT_EQ(Bytes(m16, m16 + 8), (Bytes{0x01, 0x02, 0x01, 0x02, 0xFE, 0xFF, 0xFE, 0xFF}));

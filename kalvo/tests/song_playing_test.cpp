@@ -2,6 +2,7 @@
 // recording host: the demo song and files made from it with junk, garbage,
 // cuts and corruption.
 #include "kalvo/decoder_factory.h"
+#include "common/byte_order.h"
 #include "kalvo/equalizer_hook.h"
 #include "kalvo/player.h"
 #include "kalvo/tests/file_bytes.h"
@@ -147,7 +148,7 @@ TEST_F(SongPlayingTest, TheEqualizerReachesTheDecoder) {
     auto peak = [](const Bytes& pcm) {
         int p = 0;
         for (size_t i = 0; i + 1 < pcm.size(); i += 2)
-            p = std::max(p, std::abs(int(int16_t(uint16_t(pcm[i] | pcm[i + 1] << 8)))));
+            p = std::max(p, std::abs(int(int16_t(jk::loadLe16(&pcm[i])))));
         return p;
     };
     char bands[10] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/test_files.h"
+#include "common/byte_order.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 inline Bytes frame(const char* id, const Bytes& body, uint32_t sizeField = 0xFFFFFFFF) {
     uint32_t size = sizeField == 0xFFFFFFFF ? uint32_t(body.size()) : sizeField;
     Bytes f = bytesOf(std::string(id, 4));
-    f.push_back(uint8_t(size >> 24));
-    f.push_back(uint8_t(size >> 16));
-    f.push_back(uint8_t(size >> 8));
-    f.push_back(uint8_t(size));
+    jk::appendBe32(f, size);
     f.push_back(0);
     f.push_back(0);
     return f + body;
@@ -42,10 +40,7 @@ inline Bytes textFrame(const char* id, const std::string& text) {
 
 inline Bytes utf16(const std::u16string& text, bool terminate = true) {
     Bytes b{0xFF, 0xFE};
-    for (char16_t c : text) {
-        b.push_back(uint8_t(c & 0xFF));
-        b.push_back(uint8_t(c >> 8));
-    }
+    for (char16_t c : text) jk::appendLe16(b, c);
     if (terminate) b.push_back(0), b.push_back(0);
     return b;
 }

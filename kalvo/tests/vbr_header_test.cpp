@@ -1,4 +1,5 @@
 #include "kalvo/decoder_factory.h"
+#include "common/byte_order.h"
 #include "kalvo/equalizer_hook.h"
 #include "kalvo/player.h"
 #include "kalvo/song_source.h"
@@ -22,37 +23,27 @@ constexpr size_t frameBytes = 417;
 constexpr uint32_t audioFrames = 100;
 constexpr int32_t songMs = audioFrames * 1152 * 1000 / 44100; // 2,612
 
-void put32(Bytes& b, uint32_t v, size_t at) {
-    for (size_t i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
-}
-
-Bytes& put32(Bytes& b, uint32_t v) {
-    b.resize(b.size() + 4);
-    put32(b, v, b.size() - 4);
-    return b;
-}
-
 // A frame with the header word first and `body` after the side information.
 Bytes mpegFrame(const Bytes& body = {}, uint32_t word = frameWord, size_t bytes = frameBytes) {
     Bytes f(bytes, 0);
-    put32(f, word, 0);
+    jk::storeBe32(f.data(), word);
     for (size_t i = 0; i < body.size() && 36 + i < f.size(); ++i) f[36 + i] = body[i];
     return f;
 }
 
 Bytes xing(uint32_t flags, uint32_t frames, uint32_t bytes, const Bytes& toc) {
     Bytes b = bytesOf("Xing");
-    put32(b, flags);
-    if (flags & 1) put32(b, frames);
-    if (flags & 2) put32(b, bytes);
+    jk::appendBe32(b, flags);
+    if (flags & 1) jk::appendBe32(b, frames);
+    if (flags & 2) jk::appendBe32(b, bytes);
     if (flags & 4) b.insert(b.end(), toc.begin(), toc.end());
     return mpegFrame(b);
 }
 
 // A header of id whose fields after b are two counts.
 Bytes withCounts(const char* id, Bytes b, uint32_t first, uint32_t second) {
-    put32(b, first);
-    put32(b, second);
+    jk::appendBe32(b, first);
+    jk::appendBe32(b, second);
     return mpegFrame(bytesOf(id) + b);
 }
 
@@ -170,10 +161,10 @@ Bytes vbriFrame(const std::vector<size_t>& sizes, VbriTable t) {
     Bytes b = bytesOf("VBRI") + Bytes{0, 1, 0, 0, 0, 75};
     size_t total = highBytes;
     for (size_t n : sizes) total += n;
-    put32(b, uint32_t(total));
-    put32(b, uint32_t(sizes.size()));
+    jk::appendBe32(b, uint32_t(total));
+    jk::appendBe32(b, uint32_t(sizes.size()));
     for (uint16_t v : {uint16_t(runs), t.scale, t.entrySize, t.framesPerEntry})
-        b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v));
+        jk::appendBe16(b, v);
     for (size_t r = 0; r < runs; ++r) {
         size_t bytes = 0;
         for (size_t i = r * t.framesPerEntry; i < (r + 1) * t.framesPerEntry && i < sizes.size();
@@ -202,7 +193,7 @@ TEST(VbrHeader, AVbriStreamSeeksByItsTable) {
     // A table that adds up to far less than the stream holds is no guide: the
     // seek goes by the average rate instead.
     Bytes lying = vbriFrame(std::vector<size_t>(80, lowBytes / 2), VbriTable{2, 1, 2});
-    put32(lying, uint32_t(highBytes + audio.bytes.size()), 36 + 10);
+    jk::storeBe32(&lying[36 + 10], uint32_t(highBytes + audio.bytes.size()));
     SongSource s;
     ASSERT_TRUE(s.open(writeTemp(head + lying + audio.bytes, "lying.tqz")));
     s.seek(int32_t(40 * frameMs), 128);

@@ -1,6 +1,7 @@
 // The rows testhost vis makes: the spectrum peaks where the tone is, the
 // waveform follows the samples, and WAV files keep their channels apart.
 #include "testhost/vis_signal.h"
+#include "common/byte_order.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace testhost {
 namespace {
@@ -86,26 +88,27 @@ TEST(VisSignal, WavFileKeepsItsChannelsAndEnds) {
     std::string path = testing::TempDir() + "vis_signal_test.wav";
     const int frames = 700;
     {
+        std::vector<uint8_t> wav;
+        const auto text = [&wav](const char* t) { wav.insert(wav.end(), t, t + std::strlen(t)); };
+        text("RIFF");
+        jk::appendLe32(wav, 36 + frames * 4);
+        text("WAVEfmt ");
+        jk::appendLe32(wav, 16);
+        jk::appendLe16(wav, 1);
+        jk::appendLe16(wav, 2);
+        jk::appendLe32(wav, 22050);
+        jk::appendLe32(wav, 22050 * 4);
+        jk::appendLe16(wav, 4);
+        jk::appendLe16(wav, 16);
+        text("data");
+        jk::appendLe32(wav, frames * 4);
+        for (int i = 0; i < frames; ++i) {
+            jk::appendLe16(wav, uint16_t(16384));  // left: half scale
+            jk::appendLe16(wav, uint16_t(-32768)); // right: full negative
+        }
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_TRUE(f) << path << ": " << std::strerror(errno);
-        auto put32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-        auto put16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-        std::fwrite("RIFF", 1, 4, f);
-        put32(36 + frames * 4);
-        std::fwrite("WAVEfmt ", 1, 8, f);
-        put32(16);
-        put16(1);
-        put16(2);
-        put32(22050);
-        put32(22050 * 4);
-        put16(4);
-        put16(16);
-        std::fwrite("data", 1, 4, f);
-        put32(frames * 4);
-        for (int i = 0; i < frames; ++i) {
-            put16(uint16_t(16384));  // left: half scale
-            put16(uint16_t(-32768)); // right: full negative
-        }
+        std::fwrite(wav.data(), 1, wav.size(), f);
         std::fclose(f);
     }
     VisSignal s;

@@ -1,6 +1,7 @@
 // The depacker against two independent LHA programs: archives packed by jlha
 // come back byte for byte, and the third-party archive agrees with lhasa.
 #include "tolvern/lh5.h"
+#include "common/byte_order.h"
 #include "tolvern/lha.h"
 #include "tolvern/tests/ym_writer.h"
 #include "tests/test_files.h"
@@ -72,10 +73,9 @@ TEST(Lh5, ThirdPartyArchiveAgreesWithLhasa) {
     std::vector<uint8_t> out;
     EXPECT_EQ(depackLha(archive.data(), archive.size(), out), LhaStatus::badLevel);
     ASSERT_EQ(archive[20], 2);
-    const size_t dataStart = archive[0] | archive[1] << 8;
-    const uint32_t original =
-        archive[11] | archive[12] << 8 | archive[13] << 16 | archive[14] << 24;
-    const uint16_t crc = uint16_t(archive[21] | archive[22] << 8);
+    const size_t dataStart = jk::loadLe16(&archive[0]);
+    const uint32_t original = jk::loadLe32(&archive[11]);
+    const uint16_t crc = jk::loadLe16(&archive[21]);
     out.resize(original);
     ASSERT_EQ(depak_lh5(archive.data() + dataStart, archive.size() - dataStart, out.data(),
                         out.size(), crc),

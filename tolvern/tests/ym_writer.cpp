@@ -1,4 +1,5 @@
 #include "tolvern/tests/ym_writer.h"
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 
 #include <cstdio>
@@ -31,19 +32,6 @@ void playTone(Registers& r, int voice, unsigned period, unsigned volume) {
     r[rVolumeA + voice] = uint8_t(volume);
 }
 
-namespace {
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-} // namespace
-
 std::vector<uint8_t> buildYm(const YmSong& song) {
     std::vector<uint8_t> out(song.magic.begin(), song.magic.end());
     const uint32_t frames =
@@ -56,21 +44,21 @@ std::vector<uint8_t> buildYm(const YmSong& song) {
     if (ym4 || ym56) {
         registers = 16;
         out.insert(out.end(), song.check.begin(), song.check.end());
-        put32(out, frames);
-        put32(out, song.attributes);
+        jk::appendBe32(out, frames);
+        jk::appendBe32(out, song.attributes);
         if (ym4) {
-            put32(out, drums);
-            put32(out, 0); // loop frame
+            jk::appendBe32(out, drums);
+            jk::appendBe32(out, 0); // loop frame
         } else {
-            put16(out, drums);
-            put32(out, 2000000); // master clock
-            put16(out, 50);      // player rate
-            put32(out, 0);       // loop frame
-            put16(out, song.additional);
+            jk::appendBe16(out, drums);
+            jk::appendBe32(out, 2000000); // master clock
+            jk::appendBe16(out, 50);      // player rate
+            jk::appendBe32(out, 0);       // loop frame
+            jk::appendBe16(out, song.additional);
             out.resize(out.size() + song.additional, 0xEE);
         }
         for (const auto& d : song.drums) {
-            put32(out, uint32_t(d.size()));
+            jk::appendBe32(out, uint32_t(d.size()));
             out.insert(out.end(), d.begin(), d.end());
         }
         for (const std::string* t : {&song.title, &song.author, &song.comment}) {

@@ -8,15 +8,6 @@
 
 namespace umbrek::assets {
 
-namespace {
-
-void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.resize(out.size() + 4);
-    jk::storeLe32(out.data() + out.size() - 4, value);
-}
-
-} // namespace
-
 KxoWriter& KxoWriter::begin(std::uint16_t id) {
     open_.push_back(out_.size());
     u16(id);
@@ -41,13 +32,12 @@ KxoWriter& KxoWriter::u8(std::uint8_t value) {
 }
 
 KxoWriter& KxoWriter::u16(std::uint16_t value) {
-    out_.push_back(std::uint8_t(value));
-    out_.push_back(std::uint8_t(value >> 8));
+    jk::appendLe16(out_, value);
     return *this;
 }
 
 KxoWriter& KxoWriter::u32(std::uint32_t value) {
-    append32(out_, value);
+    jk::appendLe32(out_, value);
     return *this;
 }
 
@@ -173,8 +163,8 @@ std::vector<std::uint8_t> KxoWriter::bytes() const {
 
 std::vector<std::uint8_t> writeShadeTable(std::uint32_t value, std::uint32_t levels) {
     std::vector<std::uint8_t> out;
-    append32(out, value);
-    append32(out, levels);
+    jk::appendLe32(out, value);
+    jk::appendLe32(out, levels);
     for (std::uint32_t level = 0; level < levels; ++level)
         for (std::uint32_t i = 0; i < 256; ++i) out.push_back(std::uint8_t(i * 7 + level));
     return out;

@@ -7,15 +7,6 @@
 
 namespace umbrek::assets {
 
-namespace {
-
-void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-    out.resize(out.size() + 4);
-    jk::storeLe32(out.data() + out.size() - 4, std::uint32_t(value));
-}
-
-} // namespace
-
 std::vector<std::uint8_t> scrambleName(const std::string& name, std::int32_t seed) {
     LibraryScrambler stream(seed);
     std::vector<std::uint8_t> out;
@@ -27,7 +18,7 @@ std::vector<std::uint8_t> scrambleName(const std::string& name, std::int32_t see
 std::vector<std::uint8_t> writeLibrary(const std::vector<LibraryMember>& members,
                                        std::int32_t seed) {
     std::vector<std::uint8_t> out = {'K', 'X'};
-    putInt32(out, seed);
+    jk::appendLe32(out, std::uint32_t(seed));
     // Blanks open the library. The stored field must not hold a zero (it
     // ends the field).
     LibraryScrambler stream(seed);
@@ -37,7 +28,7 @@ std::vector<std::uint8_t> writeLibrary(const std::vector<LibraryMember>& members
         out.push_back(std::uint8_t(name.size()));
         name.resize(std::size_t(kLibraryNameLength), 0);
         out.insert(out.end(), name.begin(), name.end());
-        putInt32(out, std::int32_t(member.bytes.size()));
+        jk::appendLe32(out, std::uint32_t(member.bytes.size()));
         out.insert(out.end(), member.bytes.begin(), member.bytes.end());
     }
     return out;

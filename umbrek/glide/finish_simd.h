@@ -282,7 +282,7 @@ struct Four565 {
     _mm_store_si128(reinterpret_cast<__m128i*>(u), uf);
     _mm_store_si128(reinterpret_cast<__m128i*>(v), vf);
     _mm_store_si128(reinterpret_cast<__m128i*>(bilinear), _mm_castps_si128(filter));
-    auto at = [](const uint8_t* row, int x) { return uint32_t(row[2 * x] | row[2 * x + 1] << 8); };
+    auto at = [](const uint8_t* row, int x) { return uint32_t(jk::loadLe16(row + 2 * x)); };
     uint32_t top[4] = {}, bottom[4] = {};
     int16_t wx[4] = {}, wy[4] = {};
     for (int k = 0; k < 4; ++k) {

@@ -5,6 +5,7 @@
 #include "umbrek/glide/board.h"
 #include "umbrek/glide/depth.h"
 #include "umbrek/glide/texture.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <bit>
@@ -116,7 +117,7 @@ template <TexelKind Kind>
     if constexpr (Kind == TexelKind::Lookup8) {
         return s.lookup[row[x]];
     } else {
-        const uint16_t t = uint16_t(row[2 * x] | row[2 * x + 1] << 8);
+        const uint16_t t = jk::loadLe16(row + 2 * x);
         if constexpr (Kind == TexelKind::Lookup16)
             return (s.lookup[t & 0xFF] & 0xFFFFFFu) | uint32_t(t >> 8) << 24;
         else if constexpr (Kind == TexelKind::Rgb565)

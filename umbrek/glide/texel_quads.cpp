@@ -1,5 +1,7 @@
 #include "umbrek/glide/texel_quads.h"
 
+#include "common/byte_order.h"
+
 #include <array>
 #include <vector>
 
@@ -35,8 +37,7 @@ void build(const uint8_t* chain, const Layout& layout, std::vector<uint64_t>& wo
         const uint8_t* texels = chain + layout.offset[i];
         uint64_t* out = words.data() + layout.offset[i] / 2;
         auto at = [&](int x, int y) {
-            const size_t k = 2 * (size_t(y) * size_t(w) + size_t(x));
-            return uint64_t(texels[k] | texels[k + 1] << 8);
+            return uint64_t(jk::loadLe16(texels + 2 * (size_t(y) * size_t(w) + size_t(x))));
         };
         for (int y = 0; y < h; ++y) {
             const int below = (y + 1) & (h - 1);

@@ -2,6 +2,7 @@
 #include "umbrek/glide/board.h"
 #include "umbrek/glide/depth.h"
 #include "umbrek/glide/texture.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,10 +54,7 @@ void grTexDownloadMipMap(GrChipID_t tmu, FxU32 start, FxU32 levels, GrTexInfo* i
     } else {
         // 16-bit texels are stored little-endian, whatever the host.
         const auto* texels = static_cast<const uint16_t*>(info->data);
-        for (uint32_t i = 0; i < layout.size / 2; ++i) {
-            dst[2 * i] = uint8_t(texels[i]);
-            dst[2 * i + 1] = uint8_t(texels[i] >> 8);
-        }
+        for (uint32_t i = 0; i < layout.size / 2; ++i) jk::storeLe16(dst + 2 * i, texels[i]);
     }
     ++b.textureVersion;
     ++b.counters.textureDownloads;

@@ -6,6 +6,7 @@
 #include "umbrek/settings.h"
 #include "umbrek/sound_levels.h"
 
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -267,8 +268,8 @@ TEST(ScreenshotFile, FullScreenFileUnderTheNextFreeNumber) {
     ASSERT_TRUE(writeTga(name, picture.data(), 640, 480));
     const std::vector<std::uint8_t> bytes = jk::test::readFile(name);
     ASSERT_EQ(bytes.size(), 921618u);
-    EXPECT_EQ(bytes[12] | bytes[13] << 8, 640);
-    EXPECT_EQ(bytes[14] | bytes[15] << 8, 480);
+    EXPECT_EQ(jk::loadLe16(&bytes[12]), 640);
+    EXPECT_EQ(jk::loadLe16(&bytes[14]), 480);
     EXPECT_EQ(bytes[921617], 248);
     // A gap is filled first.
     fs::remove(folder + "screen2.tga");

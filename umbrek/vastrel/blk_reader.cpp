@@ -3,12 +3,12 @@
 
 #include "common/byte_order.h"
 
-KX_Bitmap* KX_ReadBLK(DataStream& stream) {
+KX_Bitmap* KX_ReadBLK(jk::ByteSource& source) {
     uint8_t header[4];
-    if (stream.read(header, sizeof header) != sizeof header) return nullptr;
+    if (!source.read(header, sizeof header)) return nullptr;
     OwnedBitmap bitmap(newImageBitmap(jk::loadLe16(header), jk::loadLe16(header + 2)));
     if (!bitmap) return nullptr;
     const size_t size = size_t(bitmap->width) * bitmap->height;
-    if (stream.read(KX_BitmapPixels(bitmap.get()), size) != size) return nullptr;
+    if (!source.read(KX_BitmapPixels(bitmap.get()), size)) return nullptr;
     return bitmap.release();
 }

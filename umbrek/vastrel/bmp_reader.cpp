@@ -16,11 +16,11 @@ uint8_t greyIndex(int blue, int green, int red) {
 
 } // namespace
 
-KX_Bitmap* KX_ReadBMP(DataStream& stream, uint8_t* palette) {
+KX_Bitmap* KX_ReadBMP(jk::ByteSource& source, uint8_t* palette) {
     // The data offset counts from the start of the file or library member.
-    const int64_t start = stream.tell();
+    const uint64_t start = source.tell();
     uint8_t bytes[jk::bmpFileHeaderSize + jk::bmpInfoHeaderSize];
-    if (stream.read(bytes, sizeof bytes) != sizeof bytes) return nullptr;
+    if (!source.read(bytes, sizeof bytes)) return nullptr;
     // The Windows fields are taken whatever the header's size says.
     const jk::BmpHeader header = jk::parseBmpHeader(bytes, jk::BmpLayout::windows);
     if (!header.signature || header.compression != 0) return nullptr;
@@ -36,7 +36,7 @@ KX_Bitmap* KX_ReadBMP(DataStream& stream, uint8_t* palette) {
     if (bits == 4 || bits == 8) {
         const int colours = 1 << bits;
         uint8_t table[256 * 4];
-        if (stream.read(table, size_t(colours) * 4) != size_t(colours) * 4) return nullptr;
+        if (!source.read(table, size_t(colours) * 4)) return nullptr;
         for (int i = 0; i < colours; ++i) {
             palette[i * 3] = table[i * 4 + 2] >> 2;
             palette[i * 3 + 1] = table[i * 4 + 1] >> 2;
@@ -46,11 +46,11 @@ KX_Bitmap* KX_ReadBMP(DataStream& stream, uint8_t* palette) {
         for (int i = 0; i < 256; ++i) std::memset(palette + i * 3, i / 4, 3);
     }
 
-    if (!stream.seek(start + header.pixelOffset)) return nullptr;
+    if (!source.seek(start + header.pixelOffset)) return nullptr;
     const size_t rowSize = size_t(jk::bmpRowStride(uint64_t(width), header.bitsPerPixel));
     std::vector<uint8_t> row(rowSize);
     for (int y = height - 1; y >= 0; --y) {
-        if (stream.read(row.data(), rowSize) != rowSize) return nullptr;
+        if (!source.read(row.data(), rowSize)) return nullptr;
         uint8_t* out = KX_BitmapPixels(bitmap.get()) + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             switch (bits) {

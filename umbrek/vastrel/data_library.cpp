@@ -24,9 +24,9 @@ LibraryState& library() {
     return state;
 }
 
-std::unique_ptr<DataStream> reopen(const LibraryState& state) {
-    if (state.bytes) return openMemoryStream(state.bytes, state.byteCount);
-    return openFileStream(state.path.c_str());
+std::unique_ptr<jk::ByteSource> reopen(const LibraryState& state) {
+    if (state.bytes) return std::make_unique<jk::MemorySource>(state.bytes, state.byteCount);
+    return openFileSource(state.path.c_str());
 }
 
 char upper(char c) {
@@ -37,17 +37,17 @@ char upper(char c) {
 // its length is negative (the walk would go backward), or the next entry
 // would start beyond the end of the file.
 void readDirectory(LibraryState& state) {
-    std::unique_ptr<DataStream> file = reopen(state);
+    std::unique_ptr<jk::ByteSource> file = reopen(state);
     if (!file) return;
     uint8_t header[kLibraryHeaderSize];
-    if (file->read(header, sizeof header) != sizeof header) return;
+    if (!file->read(header, sizeof header)) return;
     const int32_t seed = int32_t(jk::loadLe32(header + 2));
-    const int64_t fileSize = file->size();
+    const int64_t fileSize = int64_t(file->size());
     int64_t at = kLibraryHeaderSize;
     for (;;) {
         KX_ReadHook();
         uint8_t entry[kLibraryEntrySize];
-        if (!file->seek(at) || file->read(entry, sizeof entry) != sizeof entry) break;
+        if (!file->seek(uint64_t(at)) || !file->read(entry, sizeof entry)) break;
         LibraryMember member{};
         const int n = entry[0] > kLibraryNameLength ? kLibraryNameLength : entry[0];
         LibraryScrambler stream(seed);
@@ -119,16 +119,16 @@ bool KX_LibraryPasswordMatches(int32_t seed, const uint8_t* storedField, const c
     return true;
 }
 
-std::unique_ptr<DataStream> LKXO_File_Open(const char* name) {
+std::unique_ptr<jk::ByteSource> LKXO_File_Open(const char* name) {
     if (!name) return nullptr;
     const LibraryState& state = library();
-    if (!state.selected) return openFileStream(name);
-    std::unique_ptr<DataStream> file = reopen(state);
+    if (!state.selected) return openFileSource(name);
+    std::unique_ptr<jk::ByteSource> file = reopen(state);
     if (!file) return nullptr;
     uint8_t header[kLibraryHeaderSize];
-    if (file->read(header, sizeof header) != sizeof header) return nullptr;
+    if (!file->read(header, sizeof header)) return nullptr;
     const LibraryMember* member = KX_FindLibraryMember(name);
-    if (!member || !file->seek(member->offset)) return nullptr;
+    if (!member || !file->seek(uint64_t(member->offset))) return nullptr;
     if (!KX_LibraryPasswordMatches(int32_t(jk::loadLe32(header + 2)), header + 6, ""))
         return nullptr;
     return file;

@@ -5,7 +5,7 @@
 // in it; otherwise it opens them from disk.
 #pragma once
 
-#include "umbrek/vastrel/data_stream.h"
+#include "umbrek/vastrel/byte_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +30,8 @@ void KX_SetDataLibraryBytes(const uint8_t* bytes, size_t size);
 // Opens NAME: from the selected library (positioned at the member's first
 // byte; reads are not limited to the member) or, with none, from disk.
 // None when the name is not in the library or the library's password check
-// fails. Closing is destroying the stream.
-std::unique_ptr<DataStream> LKXO_File_Open(const char* name);
+// fails. Closing is destroying the source.
+std::unique_ptr<jk::ByteSource> LKXO_File_Open(const char* name);
 
 // What the directory holds, for tests and tools: the number of members and
 // the I-th member's name (upper case), data offset and length.

@@ -36,11 +36,10 @@ constexpr int glyphBytes = 4 + 8;
 // 8x8 cells: each small pixel two columns wide, rows 1 to 5 of the cell.
 std::array<std::uint8_t, glyphOffset + 128 * glyphBytes> makeBuiltinFont() {
     std::array<std::uint8_t, glyphOffset + 128 * glyphBytes> font{};
-    font[15] = tableOffset & 0xFF, font[16] = tableOffset >> 8;
+    jk::storeLe16(&font[15], tableOffset);
     for (int code = 0; code < 128; ++code) {
         const int at = glyphOffset + code * glyphBytes;
-        font[std::size_t(tableOffset + 2 * code)] = std::uint8_t(at & 0xFF);
-        font[std::size_t(tableOffset + 2 * code + 1)] = std::uint8_t(at >> 8);
+        jk::storeLe16(&font[std::size_t(tableOffset + 2 * code)], std::uint16_t(at));
         font[std::size_t(at)] = 8, font[std::size_t(at + 2)] = 8;
         if (code < 32) continue;
         const char* glyph = smallGlyphs[code - 32];

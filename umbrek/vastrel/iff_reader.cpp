@@ -44,10 +44,10 @@ bool unpackRow(ByteReader& in, uint8_t* row, size_t size) {
 
 } // namespace
 
-KX_Bitmap* KX_ReadIFF(DataStream& stream, uint8_t* palette) {
+KX_Bitmap* KX_ReadIFF(jk::ByteSource& source, uint8_t* palette) {
     // A short CMAP leaves the rest of the palette black.
     std::memset(palette, 0, kPaletteSize);
-    ByteReader in(stream);
+    ByteReader in(source);
     uint8_t form[12];
     if (!in.read(form, sizeof form)) return nullptr;
     if (!isId(form, "FORM") && !isId(form, "LIST") && !isId(form, "CAT ")) return nullptr;

@@ -6,8 +6,8 @@ namespace {
 
 template <class Read>
 KX_Bitmap* loadWith(const char* fileName, Read read) {
-    std::unique_ptr<DataStream> stream = LKXO_File_Open(fileName);
-    return stream ? read(*stream) : nullptr;
+    std::unique_ptr<jk::ByteSource> source = LKXO_File_Open(fileName);
+    return source ? read(*source) : nullptr;
 }
 
 } // namespace
@@ -19,21 +19,21 @@ KX_Bitmap* newImageBitmap(int64_t width, int64_t height) {
 }
 
 KX_Bitmap* KX_LoadPCX(const char* fileName, uint8_t* palette) {
-    return loadWith(fileName, [&](DataStream& s) { return KX_ReadPCX(s, palette); });
+    return loadWith(fileName, [&](jk::ByteSource& s) { return KX_ReadPCX(s, palette); });
 }
 
 KX_Bitmap* KX_LoadIFF(const char* fileName, uint8_t* palette) {
-    return loadWith(fileName, [&](DataStream& s) { return KX_ReadIFF(s, palette); });
+    return loadWith(fileName, [&](jk::ByteSource& s) { return KX_ReadIFF(s, palette); });
 }
 
 KX_Bitmap* KX_LoadBMP(const char* fileName, uint8_t* palette) {
-    return loadWith(fileName, [&](DataStream& s) { return KX_ReadBMP(s, palette); });
+    return loadWith(fileName, [&](jk::ByteSource& s) { return KX_ReadBMP(s, palette); });
 }
 
 KX_Bitmap* KX_LoadBLK(const char* fileName) {
-    return loadWith(fileName, [](DataStream& s) { return KX_ReadBLK(s); });
+    return loadWith(fileName, [](jk::ByteSource& s) { return KX_ReadBLK(s); });
 }
 
 KX_Bitmap* KX_LoadPAK(const char* fileName) {
-    return loadWith(fileName, [](DataStream& s) { return KX_ReadPAK(s); });
+    return loadWith(fileName, [](jk::ByteSource& s) { return KX_ReadPAK(s); });
 }

@@ -7,15 +7,15 @@
 
 #include <cstring>
 
-KX_Bitmap* KX_ReadPAK(DataStream& stream) {
+KX_Bitmap* KX_ReadPAK(jk::ByteSource& source) {
     uint8_t header[4];
-    if (stream.read(header, sizeof header) != sizeof header) return nullptr;
+    if (!source.read(header, sizeof header)) return nullptr;
     OwnedBitmap bitmap(newImageBitmap(jk::loadLe16(header), jk::loadLe16(header + 2)));
     if (!bitmap) return nullptr;
     uint8_t* out = KX_BitmapPixels(bitmap.get());
     const size_t size = size_t(bitmap->width) * bitmap->height;
     size_t at = 0;
-    ByteReader in(stream);
+    ByteReader in(source);
     while (at < size) {
         const int count = in.next();
         const int value = in.next();

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-KX_Bitmap* KX_ReadPCX(DataStream& stream, uint8_t* palette) {
+KX_Bitmap* KX_ReadPCX(jk::ByteSource& source, uint8_t* palette) {
     uint8_t header[128];
-    if (stream.read(header, sizeof header) != sizeof header) return nullptr;
+    if (!source.read(header, sizeof header)) return nullptr;
     if (header[0] != 10 || header[3] != 8) return nullptr;
     const int width = jk::loadLe16(header + 8) - jk::loadLe16(header + 4) + 1;
     const int height = jk::loadLe16(header + 10) - jk::loadLe16(header + 6) + 1;
@@ -17,7 +17,7 @@ KX_Bitmap* KX_ReadPCX(DataStream& stream, uint8_t* palette) {
     OwnedBitmap bitmap(newImageBitmap(width, height));
     if (!bitmap) return nullptr;
 
-    ByteReader in(stream);
+    ByteReader in(source);
     uint8_t* row = KX_BitmapPixels(bitmap.get());
     // Only the first width bytes of a row are kept; a shorter line leaves the
     // rest of the row 0.

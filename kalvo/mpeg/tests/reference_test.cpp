@@ -1,6 +1,7 @@
 // The decoder against mpg123 (and madplay as a second opinion) on streams
 // that lame encodes here and on real files from Debian packages.
 #include "kalvo/mpeg/frame_header.h"
+#include "common/byte_order.h"
 #include "kalvo/mpeg/tests/test_signal.h"
 #include "kalvo/mpeg/tests/test_support.h"
 
@@ -105,9 +106,7 @@ TEST(Reference, LameStreamsMatchMpg123AndMadplay) {
         std::vector<uint8_t> bytes = readFile(path);
         int walked = 0;
         for (size_t pos = 0; pos + 4 <= bytes.size(); ++walked) {
-            uint32_t w = uint32_t(bytes[pos]) << 24 | uint32_t(bytes[pos + 1]) << 16 |
-                         uint32_t(bytes[pos + 2]) << 8 | bytes[pos + 3];
-            FrameHeader h = parseFrameHeader(w);
+            FrameHeader h = parseFrameHeader(jk::loadBe32(&bytes[pos]));
             ASSERT_TRUE(h.valid) << "at byte " << pos;
             pos += h.frameLengthBits / 8;
         }

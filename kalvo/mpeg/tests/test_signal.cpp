@@ -1,4 +1,5 @@
 #include "kalvo/mpeg/tests/test_signal.h"
+#include "common/byte_order.h"
 
 #include <cmath>
 #include <algorithm>
@@ -11,22 +12,18 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
-}
-
 std::vector<uint8_t> wav(uint32_t rate, int channels, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> v = {'R', 'I', 'F', 'F'};
     uint32_t data = uint32_t(samples.size() * 2);
-    put32(v, 36 + data);
+    jk::appendLe32(v, 36 + data);
     for (char c : std::string_view("WAVEfmt ")) v.push_back(uint8_t(c));
-    put32(v, 16);
-    put32(v, 1 | uint32_t(channels) << 16);
-    put32(v, rate);
-    put32(v, rate * uint32_t(channels) * 2);
-    put32(v, uint32_t(channels) * 2 | 16u << 16);
+    jk::appendLe32(v, 16);
+    jk::appendLe32(v, 1 | uint32_t(channels) << 16);
+    jk::appendLe32(v, rate);
+    jk::appendLe32(v, rate * uint32_t(channels) * 2);
+    jk::appendLe32(v, uint32_t(channels) * 2 | 16u << 16);
     for (char c : std::string_view("data")) v.push_back(uint8_t(c));
-    put32(v, data);
+    jk::appendLe32(v, data);
     size_t at = v.size();
     v.resize(at + data);
     std::memcpy(v.data() + at, samples.data(), data);

@@ -1,10 +1,11 @@
 #include "hunk_writer.h"
 
+#include "common/byte_order.h"
+
 namespace pelmit::test {
 
 HunkWriter& HunkWriter::put(std::initializer_list<uint32_t> longs) {
-    for (uint32_t l : longs)
-        for (int shift = 24; shift >= 0; shift -= 8) data.push_back(uint8_t(l >> shift));
+    for (uint32_t l : longs) jk::appendBe32(data, l);
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #include "emulated_fixtures.h"
 
 #include "emulated_tunes.h"
+#include "common/byte_order.h"
 #include "pelmit/amiga/tests/hunk_writer.h"
 
 #include <stdexcept>
@@ -19,16 +20,13 @@ Bytes assembled(const std::string& name) {
     throw std::invalid_argument("no assembled tune " + name);
 }
 
-uint32_t longAt(const Bytes& b, size_t i) {
-    return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
-}
-
 // The longs that the two links hold at different addresses: those that the
 // loader must relocate.
 std::vector<uint32_t> relocationsOf(const Bytes& code, const Bytes& moved) {
     std::vector<uint32_t> offsets;
     for (size_t i = 0; i + 4 <= code.size() && i + 4 <= moved.size(); i += 2)
-        if (longAt(moved, i) - longAt(code, i) == movedBy) offsets.push_back(uint32_t(i));
+        if (jk::loadBe32(&moved[i]) - jk::loadBe32(&code[i]) == movedBy)
+            offsets.push_back(uint32_t(i));
     return offsets;
 }
 
@@ -40,10 +38,6 @@ const std::vector<EmulatedFixture> emulatedFixtures = {
     {"dt_cia", "cia.cust", 2, 3, 1},   {"dt_interrupt", "interrupt.cust", 2, 2, 1},
     {"dt_walk", "walk.cust", 2, 3, 2},
 };
-
-void appendLong(Bytes& bytes, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
-}
 
 Bytes hunkFile(const Bytes& code, const std::vector<uint32_t>& relocations) {
     std::vector<uint32_t> longs((code.size() + 3) / 4);

@@ -25,8 +25,6 @@ extern const std::vector<EmulatedFixture> emulatedFixtures;
 // DeliTracker Custom players (names beginning "dt_"), a hunk executable.
 Bytes emulatedFile(const std::string& name);
 
-// Hunk executables, big-endian longs.
-void appendLong(Bytes& bytes, uint32_t value);
 // One code hunk (code linked at 0, padded to longs) with 32-bit relocations
 // against itself at the given offsets.
 Bytes hunkFile(const Bytes& code, const std::vector<uint32_t>& relocations);

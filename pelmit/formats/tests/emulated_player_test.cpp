@@ -2,6 +2,7 @@
 // volume from the PCM, subsongs, seeking, the end after ten minutes, the
 // DeliTracker Custom set-up, and tunes whose code misbehaves.
 #include "emulated_fixtures.h"
+#include "common/byte_order.h"
 #include "player_session.h"
 #include "pelmit/amiga/amiga_machine.h"
 #include "pelmit/formats/emulated_player.h"
@@ -232,21 +233,18 @@ TEST_F(EmulatedPlayerTest, SidMonPlaysWithRtsInPlaceOfItsJump) {
 test::Bytes deliTrackerPlayer(const std::vector<std::pair<uint32_t, uint32_t>>& tags,
                               const std::vector<uint16_t>& code) {
     test::Bytes bytes = {0x70, 0xFF, 0x4E, 0x75, 'D', 'E', 'L', 'I', 'R', 'I', 'U', 'M'};
-    test::appendLong(bytes, 16);
+    jk::appendBe32(bytes, 16);
     std::vector<uint32_t> relocations = {12};
     const uint32_t codeAt = 16 + 8 * uint32_t(tags.size() + 1);
     for (auto [id, value] : tags) {
-        test::appendLong(bytes, id);
+        jk::appendBe32(bytes, id);
         // Values below 0x100 stand for offsets into the code.
         if (value < 0x100) relocations.push_back(uint32_t(bytes.size()));
-        test::appendLong(bytes, value < 0x100 ? codeAt + value : value);
+        jk::appendBe32(bytes, value < 0x100 ? codeAt + value : value);
     }
-    test::appendLong(bytes, 0);
-    test::appendLong(bytes, 0);
-    for (uint16_t w : code) {
-        bytes.push_back(uint8_t(w >> 8));
-        bytes.push_back(uint8_t(w));
-    }
+    jk::appendBe32(bytes, 0);
+    jk::appendBe32(bytes, 0);
+    for (uint16_t w : code) jk::appendBe16(bytes, w);
     return test::hunkFile(bytes, relocations);
 }
 

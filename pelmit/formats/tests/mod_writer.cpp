@@ -1,5 +1,6 @@
 #include "pelmit/formats/tests/mod_writer.h"
 
+#include "common/byte_order.h"
 #include "pelmit/formats/mod_tables.h"
 #include "tests/test_files.h"
 
@@ -10,11 +11,6 @@
 namespace pelmit::test {
 
 namespace {
-
-void put16(std::vector<uint8_t>& out, unsigned value) {
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
 
 void putText(std::vector<uint8_t>& out, const std::string& text, size_t size) {
     for (size_t i = 0; i < size; ++i) out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
@@ -43,11 +39,11 @@ std::vector<uint8_t> ModWriter::bytes() const {
     for (size_t i = 0; i < records; ++i) {
         const WriterSample s = i < samples.size() ? samples[i] : WriterSample{};
         putText(out, s.name, 22);
-        put16(out, s.lengthWords >= 0 ? unsigned(s.lengthWords) : unsigned(s.data.size() / 2));
+        jk::appendBe16(out, uint16_t(s.lengthWords >= 0 ? s.lengthWords : int(s.data.size() / 2)));
         out.push_back(s.finetune);
         out.push_back(s.volume);
-        put16(out, s.loopStart);
-        put16(out, s.loopLength);
+        jk::appendBe16(out, s.loopStart);
+        jk::appendBe16(out, s.loopLength);
     }
     out.push_back(uint8_t(songLengthOverride >= 0 ? songLengthOverride : int(order.size())));
     out.push_back(restart);

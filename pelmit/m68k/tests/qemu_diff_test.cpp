@@ -8,6 +8,7 @@
 // families that the interpreter has built (and, for C, whatever code the
 // compiler makes of them).
 #include "pelmit/m68k/tests/machine.h"
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,6 @@ fs::path programFolder() {
     return fs::path(src ? src : ".") / "pelmit/m68k/tests/qemu";
 }
 
-uint32_t be32(const std::vector<uint8_t>& d, size_t at) {
-    return uint32_t(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
-}
-uint16_t be16(const std::vector<uint8_t>& d, size_t at) {
-    return uint16_t(d[at] << 8 | d[at + 1]);
-}
-
 // The loadable segments and symbols of a 32-bit big-endian ELF executable.
 struct Elf {
     struct Segment {
@@ -59,25 +53,28 @@ struct Elf {
 
 bool readElf(const std::vector<uint8_t>& d, Elf& elf) {
     if (d.size() < 52 || d[0] != 0x7F || d[1] != 'E' || d[4] != 1 || d[5] != 2) return false;
-    uint32_t phoff = be32(d, 28), shoff = be32(d, 32);
-    uint16_t phsize = be16(d, 42), phnum = be16(d, 44), shsize = be16(d, 46), shnum = be16(d, 48);
+    uint32_t phoff = jk::loadBe32(&d[28]), shoff = jk::loadBe32(&d[32]);
+    uint16_t phsize = jk::loadBe16(&d[42]), phnum = jk::loadBe16(&d[44]),
+             shsize = jk::loadBe16(&d[46]), shnum = jk::loadBe16(&d[48]);
     for (uint32_t i = 0; i < phnum; ++i) {
         size_t p = phoff + i * phsize;
-        if (be32(d, p) != 1) continue; // PT_LOAD
-        uint32_t offset = be32(d, p + 4), address = be32(d, p + 8);
-        uint32_t fileSize = be32(d, p + 16), memorySize = be32(d, p + 20);
+        if (jk::loadBe32(&d[p]) != 1) continue; // PT_LOAD
+        uint32_t offset = jk::loadBe32(&d[p + 4]), address = jk::loadBe32(&d[p + 8]);
+        uint32_t fileSize = jk::loadBe32(&d[p + 16]), memorySize = jk::loadBe32(&d[p + 20]);
         Elf::Segment s{address, std::vector<uint8_t>(memorySize)};
         std::copy(d.begin() + offset, d.begin() + offset + fileSize, s.bytes.begin());
         elf.segments.push_back(std::move(s));
     }
     for (uint32_t i = 0; i < shnum; ++i) {
         size_t sh = shoff + i * shsize;
-        if (be32(d, sh + 4) != 2) continue; // SHT_SYMTAB
-        uint32_t offset = be32(d, sh + 16), size = be32(d, sh + 20), link = be32(d, sh + 24);
-        uint32_t strings = be32(d, shoff + link * shsize + 16);
+        if (jk::loadBe32(&d[sh + 4]) != 2) continue; // SHT_SYMTAB
+        uint32_t offset = jk::loadBe32(&d[sh + 16]), size = jk::loadBe32(&d[sh + 20]),
+                 link = jk::loadBe32(&d[sh + 24]);
+        uint32_t strings = jk::loadBe32(&d[shoff + link * shsize + 16]);
         for (uint32_t s = offset; s + 16 <= offset + size; s += 16) {
-            const char* name = reinterpret_cast<const char*>(d.data() + strings + be32(d, s));
-            if (*name) elf.symbols[name] = be32(d, s + 4);
+            const char* name =
+                reinterpret_cast<const char*>(d.data() + strings + jk::loadBe32(&d[s]));
+            if (*name) elf.symbols[name] = jk::loadBe32(&d[s + 4]);
         }
     }
     return true;
@@ -147,14 +144,9 @@ TEST_P(QemuDiff, SameEndState) {
         << "an exception was taken at " << std::hex << m.read32(systemStack - 4);
 
     std::vector<uint8_t> got;
-    auto put32 = [&](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) got.push_back(uint8_t(v >> shift));
-    };
-    for (uint32_t i = 0; i < 15; ++i) put32(cpuState.regs[i]);
-    put32(cpuState.otherStackPointer);
-    uint16_t sr = m.read16(systemStack - 6);
-    got.push_back(uint8_t(sr >> 8));
-    got.push_back(uint8_t(sr));
+    for (uint32_t i = 0; i < 15; ++i) jk::appendBe32(got, cpuState.regs[i]);
+    jk::appendBe32(got, cpuState.otherStackPointer);
+    jk::appendBe16(got, m.read16(systemStack - 6));
     for (size_t i = 0; i < resultBytes; ++i) EXPECT_EQ(got[i], expected[i]) << "result byte " << i;
     for (uint32_t a = dataStart; a < dataEnd; ++a)
         EXPECT_EQ(m.read8(a), expected[a - dataStart + 68]) << "data at " << std::hex << a;

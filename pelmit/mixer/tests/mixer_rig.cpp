@@ -1,4 +1,5 @@
 #include "pelmit/mixer/tests/mixer_rig.h"
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 
 #include <cstdio>
@@ -104,25 +105,22 @@ std::vector<int8_t> whiteNoise(uint32_t length, uint32_t seed) {
 void writeWav(const std::string& path, const std::vector<int16_t>& pcm, uint32_t rate,
               uint32_t channels) {
     std::vector<uint8_t> b;
-    const auto le = [&b](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
     const auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     tag("RIFF");
-    le(36 + dataBytes, 4);
+    jk::appendLe32(b, 36 + dataBytes);
     tag("WAVE");
     tag("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(channels, 2);
-    le(rate, 4);
-    le(rate * channels * 2, 4);
-    le(channels * 2, 2);
-    le(16, 2);
+    jk::appendLe32(b, 16);
+    jk::appendLe16(b, 1);
+    jk::appendLe16(b, uint16_t(channels));
+    jk::appendLe32(b, rate);
+    jk::appendLe32(b, rate * channels * 2);
+    jk::appendLe16(b, uint16_t(channels * 2));
+    jk::appendLe16(b, 16);
     tag("data");
-    le(dataBytes, 4);
-    for (int16_t s : pcm) le(static_cast<uint16_t>(s), 2);
+    jk::appendLe32(b, dataBytes);
+    for (int16_t s : pcm) jk::appendLe16(b, uint16_t(s));
     jk::test::writeFile(path, b);
 }
 

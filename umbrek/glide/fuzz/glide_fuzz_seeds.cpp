@@ -3,6 +3,7 @@
 // screenshot region, the swap), written into the folder given.
 #include "umbrek/glide/fuzz/glide_calls.h"
 #include "umbrek/glide/glide.h"
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 
 #include <cstring>
@@ -24,7 +25,7 @@ struct Calls {
         return *this;
     }
     Calls& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        jk::appendLe32(bytes, uint32_t(v));
         return *this;
     }
     Calls& f32(float f) {

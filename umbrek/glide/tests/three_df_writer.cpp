@@ -1,15 +1,12 @@
 #include "umbrek/glide/tests/three_df_writer.h"
 #include "umbrek/glide/three_df.h"
+#include "common/byte_order.h"
 
 #include <cstring>
 
 namespace umbrek::glide::test {
 
 namespace {
-
-void putBig(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
-}
 
 int longSide(int32_t lod) {
     return 256 >> lod;
@@ -44,20 +41,20 @@ std::vector<uint8_t> write3df(const ThreeDf& t) {
     std::vector<uint8_t> out(head.begin(), head.end());
     const size_t table = tableBytes(t.format);
     if (table == 1024) {
-        for (uint32_t entry : t.table.palette.data) putBig(out, entry, 4);
+        for (uint32_t entry : t.table.palette.data) jk::appendBe32(out, entry);
     } else if (table != 0) {
         const GuNccTable& ncc = t.table.nccTable;
-        for (uint8_t y : ncc.yRGB) putBig(out, y, 2);
+        for (uint8_t y : ncc.yRGB) jk::appendBe16(out, y);
         for (const auto& row : ncc.iRGB)
-            for (int16_t v : row) putBig(out, uint16_t(v), 2);
+            for (int16_t v : row) jk::appendBe16(out, uint16_t(v));
         for (const auto& row : ncc.qRGB)
-            for (int16_t v : row) putBig(out, uint16_t(v), 2);
+            for (int16_t v : row) jk::appendBe16(out, uint16_t(v));
     }
     if (t.format >= GR_TEXFMT_ARGB_8332) {
         for (size_t i = 0; i + 1 < t.texels.size(); i += 2) {
             uint16_t v;
             std::memcpy(&v, &t.texels[i], 2);
-            putBig(out, v, 2);
+            jk::appendBe16(out, v);
         }
     } else {
         out.insert(out.end(), t.texels.begin(), t.texels.end());

@@ -1,5 +1,6 @@
 // Texora on any image: the first bytes pick the target and source formats,
 // the source size (up to 1024 x 1024) and the flags; the rest is the image.
+#include "common/byte_order.h"
 #include "umbrek/texora/texora.h"
 
 #include <cstddef>
@@ -11,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     txSetErrorSink([](const char*, void*) {}, nullptr);
     const int format = data[0] % 18;
     const int sourceFormat = data[1] % 18;
-    const int width = (data[2] | data[3] << 8) % 1026;
-    const int height = (data[4] | data[5] << 8) % 1026;
+    const int width = jk::loadLe16(data + 2) % 1026;
+    const int height = jk::loadLe16(data + 4) % 1026;
     const uint32_t flags = (uint32_t(data[6]) << 8 & 0x3000) | (data[7] & 0x13);
     const int levels = data[7] & 0x80 ? 1 + (data[7] >> 4 & 7) : -1;
     TxMip mip{};

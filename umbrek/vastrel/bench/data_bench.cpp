@@ -42,8 +42,8 @@ void buildTexture(benchmark::State& state, int format) {
 void decode(benchmark::State& state, const std::vector<uint8_t>& file, bool pcx) {
     uint8_t palette[kPaletteSize];
     for (auto _ : state) {
-        std::unique_ptr<DataStream> stream = openMemoryStream(file.data(), file.size());
-        OwnedBitmap bitmap(pcx ? KX_ReadPCX(*stream, palette) : KX_ReadIFF(*stream, palette));
+        jk::MemorySource source(file.data(), file.size());
+        OwnedBitmap bitmap(pcx ? KX_ReadPCX(source, palette) : KX_ReadIFF(source, palette));
         benchmark::DoNotOptimize(bitmap.get());
     }
     // Decoded bytes per second.

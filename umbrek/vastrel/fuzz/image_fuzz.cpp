@@ -9,15 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    std::unique_ptr<DataStream> stream = openMemoryStream(data + 1, size - 1);
+    jk::MemorySource source(data + 1, size - 1);
     uint8_t palette[kPaletteSize];
     OwnedBitmap bitmap;
     switch (data[0] % 5) {
-    case 0: bitmap.reset(KX_ReadPCX(*stream, palette)); break;
-    case 1: bitmap.reset(KX_ReadIFF(*stream, palette)); break;
-    case 2: bitmap.reset(KX_ReadBMP(*stream, palette)); break;
-    case 3: bitmap.reset(KX_ReadBLK(*stream)); break;
-    default: bitmap.reset(KX_ReadPAK(*stream)); break;
+    case 0: bitmap.reset(KX_ReadPCX(source, palette)); break;
+    case 1: bitmap.reset(KX_ReadIFF(source, palette)); break;
+    case 2: bitmap.reset(KX_ReadBMP(source, palette)); break;
+    case 3: bitmap.reset(KX_ReadBLK(source)); break;
+    default: bitmap.reset(KX_ReadPAK(source)); break;
     }
     if (!bitmap) return 0;
     uint8_t pixels[40 * 30] = {};

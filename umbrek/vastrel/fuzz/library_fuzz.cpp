@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < KX_LibraryMemberCount(); ++i) names.push_back(KX_LibraryMember(i)->name);
     uint8_t chunk[256];
     for (const std::string& name : names) {
-        std::unique_ptr<DataStream> member = LKXO_File_Open(name.c_str());
-        while (member && member->read(chunk, sizeof chunk) > 0) {
+        std::unique_ptr<jk::ByteSource> member = LKXO_File_Open(name.c_str());
+        while (member && member->readSome(chunk, sizeof chunk) > 0) {
         }
     }
     KX_SetDataLibrary(nullptr);

@@ -19,18 +19,18 @@ std::vector<uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
-// Everything a stream gives from where it stands, up to LIMIT bytes.
-std::string readAll(DataStream& stream, size_t limit = 1 << 20) {
+// Everything a source gives from where it stands, up to LIMIT bytes.
+std::string readAll(jk::ByteSource& source, size_t limit = 1 << 20) {
     std::string out(limit, '\0');
-    out.resize(stream.read(out.data(), limit));
+    out.resize(source.readSome(out.data(), limit));
     return out;
 }
 
 std::string member(const char* name, size_t size) {
-    std::unique_ptr<DataStream> stream = LKXO_File_Open(name);
-    if (!stream) return "(none)";
+    std::unique_ptr<jk::ByteSource> source = LKXO_File_Open(name);
+    if (!source) return "(none)";
     std::string out(size, '\0');
-    out.resize(stream->read(out.data(), size));
+    out.resize(source->readSome(out.data(), size));
     return out;
 }
 
@@ -86,7 +86,7 @@ TEST_F(DataLibraryTest, MembersRoundTripInAnyLetterCaseAndAnySeed) {
         // A zero-length member: the next entry follows at once, and reads run on into it.
         EXPECT_EQ(member("EMPTY.BLK", 1), "\x0A");
         // Reading nothing needs no buffer: an empty member's bytes are an empty vector.
-        EXPECT_EQ(LKXO_File_Open("EMPTY.BLK")->read(nullptr, 0), 0u);
+        EXPECT_EQ(LKXO_File_Open("EMPTY.BLK")->readSome(nullptr, 0), 0u);
         EXPECT_EQ(member("absent.pcx", 1), "(none)");
     }
 }
@@ -172,12 +172,12 @@ TEST_F(DataLibraryTest, FilesOnDiskWithAndWithoutALibrary) {
     EXPECT_EQ(member(loose.c_str(), 7), "(none)");
 }
 
-TEST_F(DataLibraryTest, AMemberStreamStartsAtTheMembersFirstByte) {
+TEST_F(DataLibraryTest, AMemberSourceStartsAtTheMembersFirstByte) {
     select(writeLibrary({{"A", bytesOf("first")}, {"B", bytesOf("second")}}));
-    std::unique_ptr<DataStream> stream = LKXO_File_Open("b");
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->tell(), KX_LibraryMember(1)->offset);
-    EXPECT_EQ(readAll(*stream), "second");
+    std::unique_ptr<jk::ByteSource> source = LKXO_File_Open("b");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->tell(), uint64_t(KX_LibraryMember(1)->offset));
+    EXPECT_EQ(readAll(*source), "second");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The camera and keyframe records parsed from little-endian bytes, at the
 // offsets of the model file, whatever the size of the build's references.
 #include "umbrek/vastrel/file_records.h"
+#include "common/byte_order.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 struct Bytes {
     explicit Bytes(std::size_t size) : data(size, 0xEE) {}
     Bytes& u32(std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) data[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+        jk::storeLe32(&data[at], v);
         return *this;
     }
     Bytes& f32(std::size_t at, float v) { return u32(at, std::bit_cast<std::uint32_t>(v)); }

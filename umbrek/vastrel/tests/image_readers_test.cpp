@@ -29,15 +29,15 @@ struct Read {
 };
 
 Read readImage(Format format, const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<DataStream> stream = openMemoryStream(bytes.data(), bytes.size());
+    jk::MemorySource source(bytes.data(), bytes.size());
     Read r;
     r.palette.fill(0xEE);
     switch (format) {
-    case Format::PCX: r.bitmap.reset(KX_ReadPCX(*stream, r.palette.data())); break;
-    case Format::IFF: r.bitmap.reset(KX_ReadIFF(*stream, r.palette.data())); break;
-    case Format::BMP: r.bitmap.reset(KX_ReadBMP(*stream, r.palette.data())); break;
-    case Format::BLK: r.bitmap.reset(KX_ReadBLK(*stream)); break;
-    case Format::PAK: r.bitmap.reset(KX_ReadPAK(*stream)); break;
+    case Format::PCX: r.bitmap.reset(KX_ReadPCX(source, r.palette.data())); break;
+    case Format::IFF: r.bitmap.reset(KX_ReadIFF(source, r.palette.data())); break;
+    case Format::BMP: r.bitmap.reset(KX_ReadBMP(source, r.palette.data())); break;
+    case Format::BLK: r.bitmap.reset(KX_ReadBLK(source)); break;
+    case Format::PAK: r.bitmap.reset(KX_ReadPAK(source)); break;
     }
     return r;
 }

@@ -1,6 +1,7 @@
 #include "umbrek/vastrel/tests/image_writers.h"
 
 #include "common/bmp_writer.h"
+#include "common/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,20 +9,6 @@
 namespace umbrek::test {
 
 namespace {
-
-void putLe16(std::vector<uint8_t>& out, int value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void putBe16(std::vector<uint8_t>& out, int value) {
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
-
-void putBe32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
-}
 
 void putId(std::vector<uint8_t>& out, const char* id) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(id[i]));
@@ -34,7 +21,7 @@ const uint8_t* row(const IndexedImage& image, int y) {
 // An IFF chunk: id, length, data, a pad byte for an odd length.
 void putChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& data) {
     putId(out, id);
-    putBe32(out, uint32_t(data.size()));
+    jk::appendBe32(out, uint32_t(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() & 1) out.push_back(0);
 }
@@ -79,17 +66,17 @@ std::vector<uint8_t> packByteRun1(const uint8_t* bytes, size_t size) {
 std::vector<uint8_t> writeIff(const IndexedImage& image, const IffOptions& options) {
     const int planes = options.pbm ? 8 : options.planes;
     std::vector<uint8_t> bmhd;
-    putBe16(bmhd, image.width);
-    putBe16(bmhd, image.height);
-    putBe32(bmhd, 0); // x, y
+    jk::appendBe16(bmhd, uint16_t(image.width));
+    jk::appendBe16(bmhd, uint16_t(image.height));
+    jk::appendBe32(bmhd, 0); // x, y
     bmhd.push_back(uint8_t(planes));
     bmhd.push_back(0); // no mask
     bmhd.push_back(options.compress ? 1 : 0);
     bmhd.push_back(0);
-    putBe16(bmhd, 0);                  // transparent colour
-    bmhd.insert(bmhd.end(), {10, 11}); // aspect
-    putBe16(bmhd, image.width);        // page size
-    putBe16(bmhd, image.height);
+    jk::appendBe16(bmhd, 0);                     // transparent colour
+    bmhd.insert(bmhd.end(), {10, 11});           // aspect
+    jk::appendBe16(bmhd, uint16_t(image.width)); // page size
+    jk::appendBe16(bmhd, uint16_t(image.height));
     std::vector<uint8_t> cmap(image.palette.begin(), image.palette.end());
     cmap.resize(options.cmapLength, 0x55);
 
@@ -119,15 +106,15 @@ std::vector<uint8_t> writeIff(const IndexedImage& image, const IffOptions& optio
     putChunk(form, "BODY", body);
     std::vector<uint8_t> out;
     putId(out, "FORM");
-    putBe32(out, uint32_t(form.size()));
+    jk::appendBe32(out, uint32_t(form.size()));
     out.insert(out.end(), form.begin(), form.end());
     return out;
 }
 
 std::vector<uint8_t> writePak(const IndexedImage& image) {
     std::vector<uint8_t> out;
-    putLe16(out, image.width);
-    putLe16(out, image.height);
+    jk::appendLe16(out, uint16_t(image.width));
+    jk::appendLe16(out, uint16_t(image.height));
     const std::vector<uint8_t>& p = image.pixels;
     for (size_t x = 0; x < p.size();) {
         size_t run = 1;
@@ -156,8 +143,8 @@ std::vector<uint8_t> writePak(const IndexedImage& image) {
 std::vector<uint8_t> writeBlk(const IndexedImage& image) {
     std::vector<uint8_t> out;
     out.reserve(4 + image.pixels.size());
-    putLe16(out, image.width);
-    putLe16(out, image.height);
+    jk::appendLe16(out, uint16_t(image.width));
+    jk::appendLe16(out, uint16_t(image.height));
     out.insert(out.end(), image.pixels.begin(), image.pixels.end());
     return out;
 }

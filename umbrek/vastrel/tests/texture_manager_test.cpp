@@ -1,6 +1,7 @@
 // The texture manager against the headless board: conversion by mode, shared
 // palettes, placement in a small texture memory, eviction, and loading from
 // image and 3DF files, hostile numbers and files included.
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 #include "umbrek/glide/glide.h"
 #include "umbrek/glide/glide_test.h"
@@ -133,9 +134,7 @@ TEST_F(TextureManagerTest, BleedingGivesColourZeroItsNeighboursColourOnly) {
         const board::TextureBytes memory = board::textureMemory();
         ASSERT_GE(memory.size, r.texAddress + 32);
         std::uint16_t texel[16];
-        for (int i = 0; i < 16; ++i)
-            texel[i] = std::uint16_t(memory.bytes[r.texAddress + 2 * i] |
-                                     memory.bytes[r.texAddress + 2 * i + 1] << 8);
+        for (int i = 0; i < 16; ++i) texel[i] = jk::loadLe16(memory.bytes + r.texAddress + 2 * i);
         if (mode == 1) {
             EXPECT_EQ(r.info.format, GR_TEXFMT_ARGB_1555);
             EXPECT_EQ(texel[0], 0x7C00); // red, alpha 0

@@ -3,6 +3,7 @@
 // checks such a test, traced, end to end. Cases are written as vector files
 // into the test's folder.
 #include "pelmit/m68k/tests/vectors/vector_file.h"
+#include "common/byte_order.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -58,17 +59,14 @@ public:
                 u32(1);
             }
             const uint32_t size = uint32_t(out.size() - start);
-            for (int i = 0; i < 4; ++i) out[start + size_t(i)] = uint8_t(size >> (8 * i));
+            jk::storeLe32(&out[start], size);
         }
         return out;
     }
 
 private:
-    void u16(uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-    void u32(uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
+    void u16(uint32_t v) { jk::appendLe16(out, uint16_t(v)); }
+    void u32(uint32_t v) { jk::appendLe32(out, v); }
     void state(const VectorState& s) {
         u32(0);
         u32(0x01234567);
