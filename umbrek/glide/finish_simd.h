@@ -22,6 +22,30 @@ namespace umbrek::glide {
 // The blends the eight-wide end covers.
 enum class WideBlend : uint8_t { Opaque, Alpha, Additive, Multiply, AddBoth, None };
 
+// The combine of a span, fixed when the span is compiled for the ones the
+// scene draws with (a texture under iterated alpha, alone or times the
+// iterated colour, without an alpha test and with the colour written), or
+// read from the state once a span.
+struct Finishing {
+    bool fixed = false;
+    ColourSource colour = ColourSource::Constant;
+    AlphaSource alpha = AlphaSource::Constant;
+};
+inline constexpr Finishing finishings[3] = {
+    {},
+    {true, ColourSource::Texture, AlphaSource::Iterated},
+    {true, ColourSource::TextureTimesIterated, AlphaSource::Iterated}};
+
+// The index in `finishings` of the pipeline's combine: 0, the state's, when
+// no fixed one is it.
+inline int finishingOf(const Pipeline& p) {
+    if (p.alphaTest || !p.colourWrite) return 0;
+    for (int i = 1; i < 3; ++i)
+        if (p.state->colour == finishings[i].colour && p.state->alpha == finishings[i].alpha)
+            return i;
+    return 0;
+}
+
 inline WideBlend wideBlendOf(const Pipeline& p) {
 #if defined(__SSE2__)
     if (p.fog || p.chroma) return WideBlend::None;
@@ -103,8 +127,8 @@ struct Fixed8Four {
     __m128i near;  // all ones where v lies between -2 and 4
 };
 
-[[gnu::always_inline]] inline Fixed8Four fixed8Floor(__m128 v) {
-    v = _mm_mul_ps(v, _mm_set1_ps(256.0f));
+// fixed8Floor() of values already times 256.
+[[gnu::always_inline]] inline Fixed8Four fixed8FloorOf256ths(__m128 v) {
     v = _mm_max_ps(v, _mm_set1_ps(-1073741824.0f)); // NaN too
     v = _mm_min_ps(v, _mm_set1_ps(1073741824.0f));
     const __m128i truncated = _mm_cvttps_epi32(v);
@@ -115,6 +139,10 @@ struct Fixed8Four {
     return Fixed8Four{
         v, _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), v))),
         near};
+}
+
+[[gnu::always_inline]] inline Fixed8Four fixed8Floor(__m128 v) {
+    return fixed8FloorOf256ths(_mm_mul_ps(v, _mm_set1_ps(256.0f)));
 }
 
 [[gnu::always_inline]] inline __m128i fixed8Moved(const Fixed8Four& f) {
@@ -351,26 +379,28 @@ inline bool oneLevelOfQuads(const Sampler& sm) {
 // reads nothing of the sampler.
 struct QuadLevel {
     const uint64_t* quads;
-    __m128 scale, offset;
+    float scale256; // the level's texels per unit of s and t, times 256
+    __m128 offset;  // toFixed8()'s half a texel times 256, where bilinear
     __m128i weightMask, xMask, rowMask, rowShift;
     explicit QuadLevel(const Sampler& sm)
-        : quads(sm.levels[0].quads), scale(_mm_set1_ps(sm.levels[0].scale)),
-          offset(_mm_set1_ps(sm.magBilinear ? 0.5f : 0.0f)),
+        : quads(sm.levels[0].quads), scale256(sm.levels[0].scale * 256.0f),
+          offset(_mm_set1_ps(sm.magBilinear ? 128.0f : 0.0f)),
           weightMask(_mm_set1_epi32(sm.magBilinear ? 255 : 0)),
           xMask(_mm_set1_epi32(sm.levels[0].width - 1)),
           rowMask(_mm_set1_epi32((sm.levels[0].height - 1) * sm.levels[0].width)),
           rowShift(_mm_cvtsi32_si128(8 - std::countr_zero(uint32_t(sm.levels[0].width)))) {}
 };
 
-// The block indices of four fragments' samples at s and t, stored at
-// INDEX, and their weights.
+// The block indices of four fragments' samples, stored at INDEX, and their
+// weights, from s and t times the level's scale256 (toFixed8() of s·scale
+// less the offset is toFixed8Of256ths() of these less 256 times it).
 struct Weights565 {
     __m128i fx, fy;
 };
 [[gnu::always_inline]] inline Weights565 quadIndices(const QuadLevel& l, __m128 s, __m128 t,
-                                                     int32_t* index) {
-    const Fixed8Four u = fixed8Floor(_mm_sub_ps(_mm_mul_ps(s, l.scale), l.offset));
-    const Fixed8Four v = fixed8Floor(_mm_sub_ps(_mm_mul_ps(t, l.scale), l.offset));
+                                                     uint32_t* index) {
+    const Fixed8Four u = fixed8FloorOf256ths(_mm_sub_ps(s, l.offset));
+    const Fixed8Four v = fixed8FloorOf256ths(_mm_sub_ps(t, l.offset));
     __m128i uf = u.floor, vf = v.floor;
     if (_mm_movemask_epi8(_mm_or_si128(u.near, v.near)) != 0)
         uf = fixed8Moved(u), vf = fixed8Moved(v);
@@ -382,13 +412,16 @@ struct Weights565 {
     return Weights565{_mm_and_si128(uf, l.weightMask), _mm_and_si128(vf, l.weightMask)};
 }
 
-// The quads and weights of eight fragments' samples at s and t (lanes 0-3,
-// then 4-7): what gatherEight565() gives the live lanes. Every lane's block
-// is read, live or not: its index is inside the level.
+// The quads and weights of eight fragments' samples at s and t times the
+// level's scale256 (lanes 0-3, then 4-7): what gatherEight565() gives the
+// live lanes. Every lane's block is read, live or not: its index is inside
+// the level.
 [[gnu::always_inline]] inline void quadsOfEight(const QuadLevel& l, __m128 s0, __m128 s1, __m128 t0,
                                                 __m128 t1, Quads565& q) {
-    alignas(16) int32_t at[8];
+    alignas(16) uint32_t at[8];
     const Weights565 low = quadIndices(l, s0, t0, at), high = quadIndices(l, s1, t1, at + 4);
+    // Read back from memory: cheaper than taking each lane out of the register.
+    asm("" : "+m"(at));
     auto two = [&](int i) {
         const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[i]));
         return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first),
@@ -414,6 +447,12 @@ inline __m128i mul8(__m128i a, __m128i b) {
 
 inline __m128i div255(__m128i x) {
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
+}
+
+// (x + 127) / 255 rounded down, the blends' division, for x below 65408:
+// div255(x + 127) with its two additions as one.
+inline __m128i div255Rounded(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 inline __m128i min255(__m128i x) {
@@ -465,15 +504,18 @@ struct FinishState {
 };
 
 // Finishes eight fragments over the colour and depth pixels at `colour` and
-// `depth` (eight each, read and written whole); returns all ones in the
-// lanes it wrote.
+// `depth` (eight each, read and written whole) with the combine KNOWN fixes
+// or the state's; returns all ones in the lanes it wrote.
+template <Finishing known = Finishing{}>
 [[gnu::always_inline]] inline __m128i finishEight(const FinishState& p, WideBlend blend,
                                                   const Eight& in, uint16_t* colour,
                                                   uint16_t* depth) {
     using namespace wide;
     __m128i r = in.r, g = in.g, b = in.b, a = in.a;
     const __m128i tr = in.tr, tg = in.tg, tb = in.tb, ta = in.ta;
-    switch (p.colour) {
+    const bool alphaTest = !known.fixed && p.alphaTest;
+    const bool colourWrite = known.fixed || p.colourWrite;
+    switch (known.fixed ? known.colour : p.colour) {
     case ColourSource::Constant:
         r = _mm_set1_epi16(int16_t(p.constR)), g = _mm_set1_epi16(int16_t(p.constG));
         b = _mm_set1_epi16(int16_t(p.constB));
@@ -484,29 +526,29 @@ struct FinishState {
         r = mul8(tr, r), g = mul8(tg, g), b = mul8(tb, b);
         break;
     }
-    switch (p.alpha) {
+    switch (known.fixed ? known.alpha : p.alpha) {
     case AlphaSource::Constant: a = _mm_set1_epi16(int16_t(p.constA)); break;
     case AlphaSource::Iterated: break;
     case AlphaSource::Texture: a = ta; break;
     case AlphaSource::TextureTimesIterated: a = mul8(ta, a); break;
     }
     __m128i mask = in.live;
-    if (p.alphaTest)
+    if (alphaTest)
         mask = _mm_and_si128(
             mask, compareMask(p.alphaFunction, a, _mm_set1_epi16(int16_t(p.alphaReference))));
-    if (_mm_movemask_epi8(mask) == 0) return mask;
+    // Without an alpha test the caller has found a live lane.
+    if (alphaTest && _mm_movemask_epi8(mask) == 0) return mask;
     __m128i* colourAt = reinterpret_cast<__m128i*>(colour);
     const __m128i old = _mm_loadu_si128(colourAt);
     if (blend != WideBlend::Opaque) {
         const Channels565 d = expandEight565(old);
         const __m128i dr = d.r, dg = d.g, db = d.b;
-        const __m128i half = _mm_set1_epi16(127);
         switch (blend) {
         case WideBlend::Alpha: {
             const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), a);
             auto mix = [&](__m128i src, __m128i dst) {
-                return div255(_mm_add_epi16(
-                    _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, rest)), half));
+                return div255Rounded(
+                    _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, rest)));
             };
             r = mix(r, dr), g = mix(g, dg), b = mix(b, db);
             break;
@@ -514,15 +556,14 @@ struct FinishState {
         case WideBlend::Additive: {
             // (src·a + dst·255 + 127) / 255 = dst + (src·a + 127) / 255.
             auto add = [&](__m128i src, __m128i dst) {
-                return min255(
-                    _mm_add_epi16(dst, div255(_mm_add_epi16(_mm_mullo_epi16(src, a), half))));
+                return min255(_mm_add_epi16(dst, div255Rounded(_mm_mullo_epi16(src, a))));
             };
             r = add(r, dr), g = add(g, dg), b = add(b, db);
             break;
         }
         case WideBlend::Multiply: {
             auto times = [&](__m128i src, __m128i dst) {
-                return div255(_mm_add_epi16(_mm_mullo_epi16(src, dst), half));
+                return div255Rounded(_mm_mullo_epi16(src, dst));
             };
             r = times(r, dr), g = times(g, dg), b = times(b, db);
             break;
@@ -533,7 +574,7 @@ struct FinishState {
             break;
         }
     }
-    if (p.colourWrite) {
+    if (colourWrite) {
         const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11),
                                                          _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
                                             _mm_srli_epi16(b, 3));
