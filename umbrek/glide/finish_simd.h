@@ -9,9 +9,12 @@
 
 #include "umbrek/glide/fragment.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +24,30 @@ namespace umbrek::glide {
 
 // The blends the eight-wide end covers.
 enum class WideBlend : uint8_t { Opaque, Alpha, Additive, Multiply, AddBoth, None };
+
+inline WideBlend wideBlendOf(const Pipeline& p) {
+#if defined(__SSE2__)
+    if (p.fog || p.chroma) return WideBlend::None;
+    const uint8_t* f = p.state->blend;
+    if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ZERO) return WideBlend::Opaque;
+    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE_MINUS_SRC_ALPHA) return WideBlend::Alpha;
+    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE) return WideBlend::Additive;
+    if (f[0] == GR_BLEND_DST_COLOR && f[1] == GR_BLEND_ZERO) return WideBlend::Multiply;
+    if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ONE) return WideBlend::AddBoth;
+#else
+    (void)p;
+#endif
+    return WideBlend::None;
+}
+
+// How a span tests depth: not at all, less or equal (the engine's test,
+// run without a branch), or by the state's function.
+enum class DepthCheck : uint8_t { None, LessEqual, Any };
+
+inline DepthCheck depthCheckOf(const Pipeline& p) {
+    if (!p.depthTest) return DepthCheck::None;
+    return p.state->depthFunction == GR_CMP_LEQUAL ? DepthCheck::LessEqual : DepthCheck::Any;
+}
 
 // The combine of a span, fixed when the span is compiled for the ones the
 // scene draws with (a texture under iterated alpha, alone or times the
@@ -46,19 +73,38 @@ inline int finishingOf(const Pipeline& p) {
     return 0;
 }
 
-inline WideBlend wideBlendOf(const Pipeline& p) {
-#if defined(__SSE2__)
-    if (p.fog || p.chroma) return WideBlend::None;
-    const uint8_t* f = p.state->blend;
-    if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ZERO) return WideBlend::Opaque;
-    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE_MINUS_SRC_ALPHA) return WideBlend::Alpha;
-    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE) return WideBlend::Additive;
-    if (f[0] == GR_BLEND_DST_COLOR && f[1] == GR_BLEND_ZERO) return WideBlend::Multiply;
-    if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ONE) return WideBlend::AddBoth;
-#else
-    (void)p;
-#endif
-    return WideBlend::None;
+// Whether the spans of a depth test and blend have the fixed combines
+// compiled in: the test and the blends the scene draws with. The others
+// read the state's, and test less-or-equal as any other test, which keeps
+// the number of spans down.
+constexpr bool fixesCombine(DepthCheck check, WideBlend blend) {
+    return check == DepthCheck::LessEqual && blend != WideBlend::Multiply;
+}
+
+// The span at I of a table of SPANS (see spanTable()).
+template <class Spans, size_t i, DepthCheck check = DepthCheck(i / 15),
+          WideBlend blend = WideBlend(i % 5),
+          size_t finishing = fixesCombine(check, blend) ? i / 5 % 3 : 0>
+constexpr auto spanAt =
+    Spans::template of<finishing == 0 && check == DepthCheck::LessEqual ? DepthCheck::Any : check,
+                       blend, finishings[finishing]>;
+
+// A kind of span for each depth test, combine and blend (SPANS::of<check,
+// blend, known>), by their numbers; spanFor() picks the pipeline's.
+template <class Spans>
+constexpr auto spanTable() {
+    std::array<std::array<std::array<std::remove_const_t<decltype(spanAt<Spans, 0>)>, 5>, 3>, 3>
+        table{};
+    auto fill = [&]<size_t... i>(std::index_sequence<i...>) {
+        ((table[i / 15][i / 5 % 3][i % 5] = spanAt<Spans, i>), ...);
+    };
+    fill(std::make_index_sequence<45>{});
+    return table;
+}
+
+template <class Table>
+auto spanFor(const Table& table, const Pipeline& p) {
+    return table[size_t(depthCheckOf(p))][size_t(finishingOf(p))][size_t(wideBlendOf(p))];
 }
 
 #if defined(__SSE2__)

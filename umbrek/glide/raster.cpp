@@ -385,15 +385,6 @@ inline __m128i texelChannel(__m128i low, __m128i high, int shift) {
                            _mm_and_si128(_mm_srl_epi32(high, count), mask));
 }
 
-// How a span tests depth: not at all, less or equal (the engine's test,
-// run without a branch), or by the state's function.
-enum class DepthCheck : uint8_t { None, LessEqual, Any };
-
-DepthCheck depthCheckOf(const Pipeline& p) {
-    if (!p.depthTest) return DepthCheck::None;
-    return p.state->depthFunction == GR_CMP_LEQUAL ? DepthCheck::LessEqual : DepthCheck::Any;
-}
-
 // The lanes whose depth (after the bias) passes the test against STORED.
 template <DepthCheck check>
 [[gnu::always_inline]] inline __m128i depthPasses(int function, __m128i depth, __m128i stored) {
@@ -810,18 +801,6 @@ void drawSpanInStages(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     }
 }
 
-// The sixteen-wide span where the processor and the state allow it: the
-// same start as the eight-wide span's.
-template <bool DepthTest>
-void drawSpanSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
-    SpanStart start;
-    spanColourSteps(planes, y, x0, x1, start.fixed, start.step);
-    start.oowRow = planes[Oow].at(0, y), start.oowDx = planes[Oow].dx;
-    start.sowRow = planes[Sow].at(0, y), start.sowDx = planes[Sow].dx;
-    start.towRow = planes[Tow].at(0, y), start.towDx = planes[Tow].dx;
-    drawSpanWide16(p, start, size_t(y) * size_t(p.pitch), x0, x1, DepthTest);
-}
-
 template <bool Textured, bool DepthTest, bool Opaque>
 void drawPoint(Pipeline& p, int x, int y, const Fragment& f) {
     shade<Textured, DepthTest, Opaque>(p, size_t(y) * size_t(p.pitch) + size_t(x), f);
@@ -852,25 +831,34 @@ constexpr const SpanFn* wideSpanFns[2][3] = {
      wideSpans<true, DepthCheck::Any>}};
 constexpr const SpanFn* flatSpanFns[3] = {
     flatSpans<DepthCheck::None>, flatSpans<DepthCheck::LessEqual>, flatSpans<DepthCheck::Any>};
-// A fixed combine only with the depth test and the blends the scene draws
-// with; elsewhere the state's, which keeps the number of spans down.
-template <DepthCheck check, WideBlend blend, Finishing known>
-constexpr SpanFn quadSpan =
-    drawSpanQuads<check, blend,
-                  check == DepthCheck::LessEqual && blend != WideBlend::Multiply ? known
-                                                                                 : finishings[0]>;
-template <DepthCheck check, Finishing known>
-constexpr SpanFn quadSpans[5] = {
-    quadSpan<check, WideBlend::Opaque, known>, quadSpan<check, WideBlend::Alpha, known>,
-    quadSpan<check, WideBlend::Additive, known>, quadSpan<check, WideBlend::Multiply, known>,
-    quadSpan<check, WideBlend::AddBoth, known>};
-template <DepthCheck check>
-constexpr const SpanFn* quadSpansOf[3] = {quadSpans<check, finishings[0]>,
-                                          quadSpans<check, finishings[1]>,
-                                          quadSpans<check, finishings[2]>};
-constexpr const SpanFn* const* quadSpanFns[3] = {quadSpansOf<DepthCheck::None>,
-                                                 quadSpansOf<DepthCheck::LessEqual>,
-                                                 quadSpansOf<DepthCheck::Any>};
+struct QuadSpans {
+    template <DepthCheck check, WideBlend blend, Finishing known>
+    static constexpr SpanFn of = drawSpanQuads<check, blend, known>;
+};
+constexpr auto quadSpans = spanTable<QuadSpans>();
+
+// The eight-wide span of the pipeline's state, for triangles not flat all over.
+SpanFn eightWideSpan(const Pipeline& p) {
+    const WideBlend blend = wideBlendOf(p);
+    if (p.textured && !p.sampler.uniform && oneLevelOfQuads(p.sampler))
+        return spanFor(quadSpans, p);
+    return wideSpanFns[p.textured][int(depthCheckOf(p))][int(blend)];
+}
+
+// The sixteen-wide span where the processor and the state allow it: the
+// same start as the eight-wide span's. Rows whose planes rule out the short
+// cuts the sixteen-wide spans take, as the eight-wide ones do, go to the
+// eight-wide spans.
+void drawSpanSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    const RowPlanes along(planes, y);
+    if (!along.shortCuts()) return eightWideSpan(p)(p, planes, y, x0, x1);
+    SpanStart start;
+    spanColourSteps(planes, y, x0, x1, start.fixed, start.step);
+    start.oowRow = along.oow, start.oowDx = along.oowDx;
+    start.sowRow = along.sow, start.sowDx = along.sowDx;
+    start.towRow = along.tow, start.towDx = along.towDx;
+    drawSpanWide16(p, start, size_t(y) * size_t(p.pitch), x0, x1);
+}
 #endif
 
 // Whether a plane has one value over the whole triangle.
@@ -983,11 +971,9 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
         flat(planes[B]) && flat(planes[A]) && flat(planes[Oow]))
         span = flatSpanFns[int(depthCheckOf(p))][int(blend)];
     else if (wide && wide16Usable(p))
-        span = p.depthTest ? drawSpanSixteen<true> : drawSpanSixteen<false>;
-    else if (wide && p.textured && !p.sampler.uniform && oneLevelOfQuads(p.sampler))
-        span = quadSpanFns[int(depthCheckOf(p))][finishingOf(p)][int(blend)];
+        span = drawSpanSixteen;
     else if (wide)
-        span = wideSpanFns[p.textured][int(depthCheckOf(p))][int(blend)];
+        span = eightWideSpan(p);
 #endif
     for (int y = top; y < bottom; ++y) {
         int64_t from = left, to = right; // [from, to)
