@@ -132,30 +132,34 @@ struct Quads565 {
 };
 
 // The bilinear colour of eight 5-6-5 quads, as filter<Rgb565>() gives it:
-// (Σ texel × weight + 32768) / 65536 per channel, both steps in 16-bit
-// lanes (the horizontal one at most 255 × 256; the vertical one see down).
+// (Σ texel × weight + 32768) / 65536 per channel, in two exact steps with
+// few products (they share the processor's units with the shifts):
+// - across, in 16-bit lanes: l·(256 - fx) + r·fx is 256·l + (r - l)·fx, at
+//   most 255·256, so a product that wraps around is made whole by the sum;
+//   256·l, l below 256, is l moved up a byte;
+// - down, in 32-bit lanes: top·(256 - fy) + bottom·fy as one multiply-add
+//   of top and bottom less 32768 (then signed 16-bit numbers), which leaves
+//   the sum less 2^23.
 [[gnu::always_inline]] inline void filterEight565(const Quads565& q, __m128i& red, __m128i& green,
                                                   __m128i& blue) {
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i hx = q.fx, hy = q.fy;
-    const __m128i gx = _mm_sub_epi16(full, hx), gy = _mm_sub_epi16(full, hy);
+    const __m128i hx = q.fx;
+    const __m128i gy = _mm_sub_epi16(_mm_set1_epi16(256), q.fy);
+    const __m128i weightsLow = _mm_unpacklo_epi16(gy, q.fy);
+    const __m128i weightsHigh = _mm_unpackhi_epi16(gy, q.fy);
     const Channels565 c00 = expandEight565(q.t00), c10 = expandEight565(q.t10);
     const Channels565 c01 = expandEight565(q.t01), c11 = expandEight565(q.t11);
     auto across = [&](__m128i left, __m128i right) {
-        return _mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, hx));
+        // Less 32768 too, for down.
+        const __m128i moved = _mm_xor_si128(_mm_slli_si128(left, 1), _mm_set1_epi16(-32768));
+        return _mm_add_epi16(moved, _mm_mullo_epi16(_mm_sub_epi16(right, left), hx));
     };
-    // (top·gy + bottom·hy + 32768) >> 16 in 16-bit lanes: with top = 256·th
-    // + tl (and bottom likewise) the sum is 256·H + L, H = th·gy + bh·hy and
-    // L = tl·gy + bl·hy each at most 255·256, and the result is (H + 128 +
-    // L / 256) / 256 rounded down, whose numerator stays below 65536.
     auto down = [&](__m128i top, __m128i bottom) {
-        const __m128i low = _mm_set1_epi16(255);
-        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), gy),
-                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), hy));
-        const __m128i rest = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low), gy),
-                                           _mm_mullo_epi16(_mm_and_si128(bottom, low), hy));
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(high, _mm_set1_epi16(128)), _mm_srli_epi16(rest, 8)), 8);
+        const __m128i rounded = _mm_set1_epi32((1 << 23) + 32768);
+        const __m128i low =
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), weightsLow), rounded);
+        const __m128i high =
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), weightsHigh), rounded);
+        return _mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16));
     };
     red = down(across(c00.r, c10.r), across(c01.r, c11.r));
     green = down(across(c00.g, c10.g), across(c01.g, c11.g));
