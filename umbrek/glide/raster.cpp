@@ -647,46 +647,70 @@ void drawSpanQuads(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     WrittenLanes written;
     Eight e{};
     e.ta = _mm_set1_epi16(255);
-    // Pixel columns as floats, exact: far below 2^24.
-    __m128 fxLow = _mm_cvtepi32_ps(_mm_setr_epi32(x0, x0 + 1, x0 + 2, x0 + 3));
-    auto group = [&](uint16_t* colour, uint16_t* depth, __m128i live) INLINED {
+    // A group's first half: its depth and test and its texels' blocks and
+    // weights (none where no fragment passed), from its pixel columns.
+    struct Ahead {
+        Quads565 quads;
+        __m128i depth, live;
+    };
+    auto ahead = [&](__m128 fxLow, const uint16_t* depth, __m128i live) INLINED {
         const __m128 fxHigh = _mm_add_ps(fxLow, _mm_set1_ps(4));
         const __m128 one = _mm_set1_ps(1);
         const __m128 wLow = _mm_div_ps(one, _mm_add_ps(oowRow, _mm_mul_ps(oowDx, fxLow)));
         const __m128 wHigh = _mm_div_ps(one, _mm_add_ps(oowRow, _mm_mul_ps(oowDx, fxHigh)));
+        Ahead a;
         __m128i d = _mm_setzero_si128();
         if (needDepth)
             d = _mm_xor_si128(
                 _mm_packs_epi32(depthOfFourWNotZero(wLow), depthOfFourWNotZero(wHigh)), sign);
-        e.depth = _mm_subs_epu16(_mm_adds_epu16(d, biasUp), biasDown);
-        e.live = live;
+        a.depth = _mm_subs_epu16(_mm_adds_epu16(d, biasUp), biasDown);
+        a.live = live;
         if (DepthTest) {
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
-            e.live =
-                _mm_and_si128(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
+            a.live =
+                _mm_and_si128(a.live, depthPasses<depthCheck>(s.depthFunction, a.depth, stored));
         }
+        if (_mm_movemask_epi8(a.live) == 0)
+            a.quads = Quads565{};
+        else
+            quadsOfEight(level, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh), a.quads);
+        return a;
+    };
+    // Its second half: the iterated colour, the filter and the finish.
+    auto finish = [&](const Ahead& a, uint16_t* colour, uint16_t* depth) INLINED {
+        e.depth = a.depth, e.live = a.live;
         iterated.next(e);
         if (_mm_movemask_epi8(e.live) == 0) return;
-        Quads565 quads;
-        quadsOfEight(level, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
-                     _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
-                     _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
-                     _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh), quads);
-        filterEight565(quads, e.tr, e.tg, e.tb);
+        filterEight565(a.quads, e.tr, e.tg, e.tb);
         written.add(finishEight<known>(finishing, blend, e, colour, depth));
     };
+    // Pixel columns as floats, exact: far below 2^24.
+    __m128 fxLow = _mm_cvtepi32_ps(_mm_setr_epi32(x0, x0 + 1, x0 + 2, x0 + 3));
+    const __m128 eight = _mm_set1_ps(8);
     int from = x0;
-    // The scene's combines run the groups inside the span on their own; the
-    // others keep the group in one place, which keeps their code small.
-    if (known.fixed)
-        for (; x1 - from >= 8; from += 8, fxLow = _mm_add_ps(fxLow, _mm_set1_ps(8))) {
+    // The scene's combines run the groups inside the span on their own,
+    // each one's first half before the second half of the one before: the
+    // two halves' long chains of steps then overlap. The others keep the
+    // group in one place, which keeps their code small.
+    if (known.fixed && x1 - from >= 8) {
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm_set1_epi16(-1));
+        for (; x1 - from >= 16; from += 8, fxLow = _mm_add_ps(fxLow, eight)) {
             const size_t at = row + size_t(from);
-            group(p.colour + at, p.depth + at, _mm_set1_epi16(-1));
+            const Ahead next =
+                ahead(_mm_add_ps(fxLow, eight), p.depth + at + 8, _mm_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = next;
         }
+        finish(a, p.colour + row + size_t(from), p.depth + row + size_t(from));
+        from += 8, fxLow = _mm_add_ps(fxLow, eight);
+    }
     for (LanesAhead lanes(from, x1); from < x1;
-         from += 8, lanes.next(), fxLow = _mm_add_ps(fxLow, _mm_set1_ps(8))) {
+         from += 8, lanes.next(), fxLow = _mm_add_ps(fxLow, eight)) {
         Group g(p, row + size_t(from), std::min(8, x1 - from));
-        group(g.colour, g.depth, lanes.live());
+        finish(ahead(fxLow, g.depth, lanes.live()), g.colour, g.depth);
         g.writeBack();
     }
     p.written += written.total();
