@@ -132,17 +132,6 @@ WIDE16 Channels expand(V t) {
                     _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), set16(264))};
 }
 
-// The vertical step of filterEight565() in sixteen lanes.
-WIDE16 V down(V top, V bottom, V gy, V hy) {
-    const V low = set16(255);
-    const V high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), gy),
-                                    _mm256_mullo_epi16(_mm256_srli_epi16(bottom, 8), hy));
-    const V rest = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, low), gy),
-                                    _mm256_mullo_epi16(_mm256_and_si256(bottom, low), hy));
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(high, set16(128)), _mm256_srli_epi16(rest, 8)), 8);
-}
-
 // QuadLevel in eight lanes.
 struct QuadLevel8 {
     const uint64_t* quads;
@@ -156,11 +145,17 @@ struct QuadLevel8 {
           rowShift(l.rowShift) {}
 };
 
-// The texels of sixteen fragments from one 5-6-5 level's block words, at s
-// and t times its scale256 (lanes 0-7, then 8-15): their weights and
-// bilinear colour as quadsOfEight() and filterEight565() give them.
-WIDE16 void sampleSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __m256 tLow, __m256 tHigh,
-                          V& red, V& green, V& blue) {
+// The corners of sixteen fragments' 2x2 texel blocks (5-6-5) and their
+// weights, in the packed order.
+struct Quads16 {
+    V t00, t10, t01, t11, fx, fy;
+};
+
+// The blocks and weights of sixteen fragments' samples of one 5-6-5 level,
+// at s and t times its scale256 (lanes 0-7, then 8-15), as quadsOfEight()
+// finds them.
+WIDE16 Quads16 quadsOfSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __m256 tLow,
+                              __m256 tHigh) {
     const Fixed8Eight u0 = fixed8FloorOf256ths(_mm256_sub_ps(sLow, l.offset));
     const Fixed8Eight v0 = fixed8FloorOf256ths(_mm256_sub_ps(tLow, l.offset));
     const Fixed8Eight u1 = fixed8FloorOf256ths(_mm256_sub_ps(sHigh, l.offset));
@@ -203,21 +198,39 @@ WIDE16 void sampleSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __m256
     };
     const auto [top0, bottom0] = corners(blocks(0), blocks(2));
     const auto [top1, bottom1] = corners(blocks(8), blocks(10));
-    const V t00 = _mm256_unpacklo_epi64(top0, top1), t10 = _mm256_unpackhi_epi64(top0, top1);
-    const V t01 = _mm256_unpacklo_epi64(bottom0, bottom1);
-    const V t11 = _mm256_unpackhi_epi64(bottom0, bottom1);
-    const V hx = _mm256_packus_epi32(_mm256_and_si256(uf0, l.weightMask),
-                                     _mm256_and_si256(uf1, l.weightMask));
-    const V hy = _mm256_packus_epi32(_mm256_and_si256(vf0, l.weightMask),
-                                     _mm256_and_si256(vf1, l.weightMask));
-    const V gx = _mm256_sub_epi16(set16(256), hx), gy = _mm256_sub_epi16(set16(256), hy);
-    const Channels c00 = expand(t00), c10 = expand(t10), c01 = expand(t01), c11 = expand(t11);
-    auto across = [&](V l0, V r0) LAMBDA16 {
-        return _mm256_add_epi16(_mm256_mullo_epi16(l0, gx), _mm256_mullo_epi16(r0, hx));
+    return Quads16{_mm256_unpacklo_epi64(top0, top1),
+                   _mm256_unpackhi_epi64(top0, top1),
+                   _mm256_unpacklo_epi64(bottom0, bottom1),
+                   _mm256_unpackhi_epi64(bottom0, bottom1),
+                   _mm256_packus_epi32(_mm256_and_si256(uf0, l.weightMask),
+                                       _mm256_and_si256(uf1, l.weightMask)),
+                   _mm256_packus_epi32(_mm256_and_si256(vf0, l.weightMask),
+                                       _mm256_and_si256(vf1, l.weightMask))};
+}
+
+// filterEight565() in sixteen lanes (within each half of the registers, as
+// the packed order is).
+WIDE16 void filterSixteen(const Quads16& q, V& red, V& green, V& blue) {
+    const V gy = _mm256_sub_epi16(set16(256), q.fy);
+    const V weightsLow = _mm256_unpacklo_epi16(gy, q.fy);
+    const V weightsHigh = _mm256_unpackhi_epi16(gy, q.fy);
+    const Channels c00 = expand(q.t00), c10 = expand(q.t10), c01 = expand(q.t01);
+    const Channels c11 = expand(q.t11);
+    auto across = [&](V left, V right) LAMBDA16 {
+        const V moved = _mm256_xor_si256(_mm256_slli_si256(left, 1), set16(-32768));
+        return _mm256_add_epi16(moved, _mm256_mullo_epi16(_mm256_sub_epi16(right, left), q.fx));
     };
-    red = down(across(c00.r, c10.r), across(c01.r, c11.r), gy, hy);
-    green = down(across(c00.g, c10.g), across(c01.g, c11.g), gy, hy);
-    blue = down(across(c00.b, c10.b), across(c01.b, c11.b), gy, hy);
+    auto down = [&](V top, V bottom) LAMBDA16 {
+        const V rounded = _mm256_set1_epi32((1 << 23) + 32768);
+        const V low = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), weightsLow), rounded);
+        const V high = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), weightsHigh), rounded);
+        return _mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16));
+    };
+    red = down(across(c00.r, c10.r), across(c01.r, c11.r));
+    green = down(across(c00.g, c10.g), across(c01.g, c11.g));
+    blue = down(across(c00.b, c10.b), across(c01.b, c11.b));
 }
 
 struct Sixteen {
@@ -374,26 +387,43 @@ template <DepthCheck depthCheck, WideBlend blend, Finishing known>
     }
     if (fetch) e.ta = set16(255);
     V written = _mm256_setzero_si256(); // lanes written, at most 32767 groups a span
-    // Pixel columns as floats, exact: far below 2^24.
-    __m256 fxLow = _mm256_cvtepi32_ps(
-        _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    auto group = [&](uint16_t* colour, uint16_t* depth, V live) LAMBDA16 {
+    // A group's first half, as drawSpanQuads() has it: its depth and test
+    // and its texels' blocks and weights (none where no fragment passed).
+    struct Ahead {
+        Quads16 quads;
+        V depth, live;
+    };
+    auto ahead = [&](__m256 fxLow, const uint16_t* depth, V live) LAMBDA16 {
         const __m256 fxHigh = _mm256_add_ps(fxLow, _mm256_set1_ps(8));
         const __m256 one = _mm256_set1_ps(1);
         const __m256 wLow = _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxLow)));
         const __m256 wHigh =
             _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxHigh)));
+        Ahead a;
         V d = _mm256_setzero_si256();
         if (needDepth)
             d = _mm256_xor_si256(_mm256_packs_epi32(depthOfEightW(wLow), depthOfEightW(wHigh)),
                                  sign);
-        e.depth = _mm256_subs_epu16(_mm256_adds_epu16(d, biasUp), biasDown);
-        e.live = live;
+        a.depth = _mm256_subs_epu16(_mm256_adds_epu16(d, biasUp), biasDown);
+        a.live = live;
         if (DepthTest) {
             const V stored = inPackedOrder(_mm256_loadu_si256(reinterpret_cast<const V*>(depth)));
-            e.live =
-                _mm256_and_si256(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
+            a.live =
+                _mm256_and_si256(a.live, depthPasses<depthCheck>(s.depthFunction, a.depth, stored));
         }
+        if (!fetch || _mm256_testz_si256(a.live, a.live))
+            a.quads = Quads16{};
+        else
+            a.quads = quadsOfSixteen(
+                level8, _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxLow)), wLow),
+                _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxHigh)), wHigh),
+                _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxLow)), wLow),
+                _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxHigh)), wHigh));
+        return a;
+    };
+    // Its second half: the iterated colour, the filter and the finish.
+    auto finish = [&](const Ahead& a, uint16_t* colour, uint16_t* depth) LAMBDA16 {
+        e.depth = a.depth, e.live = a.live;
         auto advance = [&](int c) LAMBDA16 {
             if (!moving[c]) return;
             channel[c] = channelOfSixteen(colourLow[c], colourHigh[c]);
@@ -403,28 +433,35 @@ template <DepthCheck depthCheck, WideBlend blend, Finishing known>
         advance(0), advance(1), advance(2), advance(3);
         e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
         if (_mm256_testz_si256(e.live, e.live)) return;
-        if (fetch)
-            sampleSixteen(level8,
-                          _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxLow)), wLow),
-                          _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxHigh)), wHigh),
-                          _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxLow)), wLow),
-                          _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxHigh)), wHigh),
-                          e.tr, e.tg, e.tb);
+        if (fetch) filterSixteen(a.quads, e.tr, e.tg, e.tb);
         written =
             _mm256_sub_epi16(written, finishSixteen<blend, known>(finishing, e, colour, depth));
     };
+    // Pixel columns as floats, exact: far below 2^24.
+    __m256 fxLow = _mm256_cvtepi32_ps(
+        _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 sixteen = _mm256_set1_ps(16);
+    int from = x0;
+    // The scene's combines run the groups inside the span on their own,
+    // each one's first half before the second half of the one before, as
+    // drawSpanQuads() does; the others keep the group in one place, which
+    // keeps their code small.
+    if (known.fixed && x1 - from >= 16) {
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm256_set1_epi16(-1));
+        for (; x1 - from >= 32; from += 16, fxLow = _mm256_add_ps(fxLow, sixteen)) {
+            const size_t at = row + size_t(from);
+            const Ahead next =
+                ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = next;
+        }
+        finish(a, p.colour + row + size_t(from), p.depth + row + size_t(from));
+        from += 16, fxLow = _mm256_add_ps(fxLow, sixteen);
+    }
     // Lane numbers in the packed order, for the lanes inside a short group.
     const V laneNumbers = _mm256_setr_epi16(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
-    int from = x0;
-    // The scene's combines run the groups inside the span on their own; the
-    // others keep the group in one place, which keeps their code small.
-    if (known.fixed)
-        for (; x1 - from >= 16; from += 16, fxLow = _mm256_add_ps(fxLow, _mm256_set1_ps(16))) {
-            const size_t at = row + size_t(from);
-            group(p.colour + at, p.depth + at, _mm256_set1_epi16(-1));
-        }
     alignas(32) uint16_t colourCopy[16], depthCopy[16];
-    for (; from < x1; from += 16, fxLow = _mm256_add_ps(fxLow, _mm256_set1_ps(16))) {
+    for (; from < x1; from += 16, fxLow = _mm256_add_ps(fxLow, sixteen)) {
         const int n = std::min(16, x1 - from);
         const size_t at = row + size_t(from);
         // At the buffers' very end sixteen pixels would reach past them:
@@ -437,7 +474,7 @@ template <DepthCheck depthCheck, WideBlend blend, Finishing known>
             std::copy_n(colour, n, colourCopy), std::copy_n(depth, n, depthCopy);
             colour = colourCopy, depth = depthCopy;
         }
-        group(colour, depth, _mm256_cmpgt_epi16(set16(n), laneNumbers));
+        finish(ahead(fxLow, depth, _mm256_cmpgt_epi16(set16(n), laneNumbers)), colour, depth);
         if (copied) {
             std::copy_n(colourCopy, n, p.colour + at);
             std::copy_n(depthCopy, n, p.depth + at);
