@@ -696,13 +696,21 @@ void drawSpanQuads(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     // two halves' long chains of steps then overlap. The others keep the
     // group in one place, which keeps their code small.
     if (known.fixed && x1 - from >= 8) {
-        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm_set1_epi16(-1));
-        for (; x1 - from >= 16; from += 8, fxLow = _mm_add_ps(fxLow, eight)) {
+        // Two groups a round, the two halves' places taken in turn.
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm_set1_epi16(-1)), b;
+        for (; x1 - from >= 24; from += 16, fxLow = _mm_add_ps(fxLow, _mm_set1_ps(16))) {
             const size_t at = row + size_t(from);
-            const Ahead next =
-                ahead(_mm_add_ps(fxLow, eight), p.depth + at + 8, _mm_set1_epi16(-1));
+            b = ahead(_mm_add_ps(fxLow, eight), p.depth + at + 8, _mm_set1_epi16(-1));
             finish(a, p.colour + at, p.depth + at);
-            a = next;
+            a = ahead(_mm_add_ps(fxLow, _mm_set1_ps(16)), p.depth + at + 16, _mm_set1_epi16(-1));
+            finish(b, p.colour + at + 8, p.depth + at + 8);
+        }
+        if (x1 - from >= 16) {
+            const size_t at = row + size_t(from);
+            b = ahead(_mm_add_ps(fxLow, eight), p.depth + at + 8, _mm_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = b;
+            from += 8, fxLow = _mm_add_ps(fxLow, eight);
         }
         finish(a, p.colour + row + size_t(from), p.depth + row + size_t(from));
         from += 8, fxLow = _mm_add_ps(fxLow, eight);

@@ -447,13 +447,22 @@ template <DepthCheck depthCheck, WideBlend blend, Finishing known>
     // drawSpanQuads() does; the others keep the group in one place, which
     // keeps their code small.
     if (known.fixed && x1 - from >= 16) {
-        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm256_set1_epi16(-1));
-        for (; x1 - from >= 32; from += 16, fxLow = _mm256_add_ps(fxLow, sixteen)) {
+        // Two groups a round, the two halves' places taken in turn.
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm256_set1_epi16(-1)), b;
+        for (; x1 - from >= 48; from += 32, fxLow = _mm256_add_ps(fxLow, _mm256_set1_ps(32))) {
             const size_t at = row + size_t(from);
-            const Ahead next =
-                ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
             finish(a, p.colour + at, p.depth + at);
-            a = next;
+            a = ahead(_mm256_add_ps(fxLow, _mm256_set1_ps(32)), p.depth + at + 32,
+                      _mm256_set1_epi16(-1));
+            finish(b, p.colour + at + 16, p.depth + at + 16);
+        }
+        if (x1 - from >= 32) {
+            const size_t at = row + size_t(from);
+            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = b;
+            from += 16, fxLow = _mm256_add_ps(fxLow, sixteen);
         }
         finish(a, p.colour + row + size_t(from), p.depth + row + size_t(from));
         from += 16, fxLow = _mm256_add_ps(fxLow, sixteen);
