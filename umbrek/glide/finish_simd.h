@@ -29,9 +29,14 @@ inline WideBlend wideBlendOf(const Pipeline& p) {
 #if defined(__SSE2__)
     if (p.fog || p.chroma) return WideBlend::None;
     const uint8_t* f = p.state->blend;
+    // With alpha 255 the blends of alpha give (src·255 + dst·0 + 127) / 255
+    // = src and (src·255 + dst·255 + 127) / 255 = src + dst.
+    const bool ofAlpha = f[0] == GR_BLEND_SRC_ALPHA && !p.alphaAllOpaque;
     if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ZERO) return WideBlend::Opaque;
-    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE_MINUS_SRC_ALPHA) return WideBlend::Alpha;
-    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE) return WideBlend::Additive;
+    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE_MINUS_SRC_ALPHA)
+        return ofAlpha ? WideBlend::Alpha : WideBlend::Opaque;
+    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE)
+        return ofAlpha ? WideBlend::Additive : WideBlend::AddBoth;
     if (f[0] == GR_BLEND_DST_COLOR && f[1] == GR_BLEND_ZERO) return WideBlend::Multiply;
     if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ONE) return WideBlend::AddBoth;
 #else

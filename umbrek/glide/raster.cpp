@@ -897,6 +897,22 @@ void drawSpanSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
 bool flat(const Plane& pl) {
     return pl.dx == 0 && pl.dy == 0;
 }
+
+// Whether the combine gives every fragment of a triangle alpha 255: a
+// constant alpha of 255, or an iterated one whose plane is 255 all over,
+// as spanColourSteps() rounds it.
+bool alphaAllOpaque(const Pipeline& p, const Plane& alpha) {
+    switch (p.state->alpha) {
+    case AlphaSource::Constant: return p.constA == 255;
+    case AlphaSource::Iterated: {
+        if (!flat(alpha)) return false;
+        const float at = std::clamp(alpha.atOrigin, -8192.0f, 8192.0f);
+        const int32_t fixed = int32_t(std::lrint(at * 65536.0f)) + 0x8000;
+        return std::clamp(fixed >> 16, 0, 255) == 255;
+    }
+    default: return false;
+    }
+}
 constexpr SpanFn stagedSpanFns[8] = {
     drawSpanInStages<false, false, false>, drawSpanInStages<false, false, true>,
     drawSpanInStages<false, true, false>,  drawSpanInStages<false, true, true>,
@@ -990,6 +1006,7 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
     }
     Pipeline p;
     preparePipeline(p);
+    p.alphaAllOpaque = alphaAllOpaque(p, planes[A]);
     p.dSowDx = planes[Sow].dx, p.dTowDx = planes[Tow].dx, p.dOowDx = planes[Oow].dx;
     p.dSowDy = planes[Sow].dy, p.dTowDy = planes[Tow].dy, p.dOowDy = planes[Oow].dy;
     // The reference spans choose the level fragment by fragment.
