@@ -9,9 +9,12 @@
 
 #include "umbrek/glide/fragment.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,15 +29,87 @@ inline WideBlend wideBlendOf(const Pipeline& p) {
 #if defined(__SSE2__)
     if (p.fog || p.chroma) return WideBlend::None;
     const uint8_t* f = p.state->blend;
+    // With alpha 255 the blends of alpha give (src·255 + dst·0 + 127) / 255
+    // = src and (src·255 + dst·255 + 127) / 255 = src + dst.
+    const bool ofAlpha = f[0] == GR_BLEND_SRC_ALPHA && !p.alphaAllOpaque;
     if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ZERO) return WideBlend::Opaque;
-    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE_MINUS_SRC_ALPHA) return WideBlend::Alpha;
-    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE) return WideBlend::Additive;
+    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE_MINUS_SRC_ALPHA)
+        return ofAlpha ? WideBlend::Alpha : WideBlend::Opaque;
+    if (f[0] == GR_BLEND_SRC_ALPHA && f[1] == GR_BLEND_ONE)
+        return ofAlpha ? WideBlend::Additive : WideBlend::AddBoth;
     if (f[0] == GR_BLEND_DST_COLOR && f[1] == GR_BLEND_ZERO) return WideBlend::Multiply;
     if (f[0] == GR_BLEND_ONE && f[1] == GR_BLEND_ONE) return WideBlend::AddBoth;
 #else
     (void)p;
 #endif
     return WideBlend::None;
+}
+
+// How a span tests depth: not at all, less or equal (the engine's test,
+// run without a branch), or by the state's function.
+enum class DepthCheck : uint8_t { None, LessEqual, Any };
+
+inline DepthCheck depthCheckOf(const Pipeline& p) {
+    if (!p.depthTest) return DepthCheck::None;
+    return p.state->depthFunction == GR_CMP_LEQUAL ? DepthCheck::LessEqual : DepthCheck::Any;
+}
+
+// The combine of a span, fixed when the span is compiled for the ones the
+// scene draws with (a texture under iterated alpha, alone or times the
+// iterated colour, without an alpha test and with the colour written), or
+// read from the state once a span.
+struct Finishing {
+    bool fixed = false;
+    ColourSource colour = ColourSource::Constant;
+    AlphaSource alpha = AlphaSource::Constant;
+};
+inline constexpr Finishing finishings[3] = {
+    {},
+    {true, ColourSource::Texture, AlphaSource::Iterated},
+    {true, ColourSource::TextureTimesIterated, AlphaSource::Iterated}};
+
+// The index in `finishings` of the pipeline's combine: 0, the state's, when
+// no fixed one is it.
+inline int finishingOf(const Pipeline& p) {
+    if (p.alphaTest || !p.colourWrite) return 0;
+    for (int i = 1; i < 3; ++i)
+        if (p.state->colour == finishings[i].colour && p.state->alpha == finishings[i].alpha)
+            return i;
+    return 0;
+}
+
+// Whether the spans of a depth test and blend have the fixed combines
+// compiled in: the test and the blends the scene draws with. The others
+// read the state's, and test less-or-equal as any other test, which keeps
+// the number of spans down.
+constexpr bool fixesCombine(DepthCheck check, WideBlend blend) {
+    return check == DepthCheck::LessEqual && blend != WideBlend::Multiply;
+}
+
+// The span at I of a table of SPANS (see spanTable()).
+template <class Spans, size_t i, DepthCheck check = DepthCheck(i / 15),
+          WideBlend blend = WideBlend(i % 5),
+          size_t finishing = fixesCombine(check, blend) ? i / 5 % 3 : 0>
+constexpr auto spanAt =
+    Spans::template of<finishing == 0 && check == DepthCheck::LessEqual ? DepthCheck::Any : check,
+                       blend, finishings[finishing]>;
+
+// A kind of span for each depth test, combine and blend (SPANS::of<check,
+// blend, known>), by their numbers; spanFor() picks the pipeline's.
+template <class Spans>
+constexpr auto spanTable() {
+    std::array<std::array<std::array<std::remove_const_t<decltype(spanAt<Spans, 0>)>, 5>, 3>, 3>
+        table{};
+    auto fill = [&]<size_t... i>(std::index_sequence<i...>) {
+        ((table[i / 15][i / 5 % 3][i % 5] = spanAt<Spans, i>), ...);
+    };
+    fill(std::make_index_sequence<45>{});
+    return table;
+}
+
+template <class Table>
+auto spanFor(const Table& table, const Pipeline& p) {
+    return table[size_t(depthCheckOf(p))][size_t(finishingOf(p))][size_t(wideBlendOf(p))];
 }
 
 #if defined(__SSE2__)
@@ -62,30 +137,34 @@ struct Quads565 {
 };
 
 // The bilinear colour of eight 5-6-5 quads, as filter<Rgb565>() gives it:
-// (Σ texel × weight + 32768) / 65536 per channel, both steps in 16-bit
-// lanes (the horizontal one at most 255 × 256; the vertical one see down).
+// (Σ texel × weight + 32768) / 65536 per channel, in two exact steps with
+// few products (they share the processor's units with the shifts):
+// - across, in 16-bit lanes: l·(256 - fx) + r·fx is 256·l + (r - l)·fx, at
+//   most 255·256, so a product that wraps around is made whole by the sum;
+//   256·l, l below 256, is l moved up a byte;
+// - down, in 32-bit lanes: top·(256 - fy) + bottom·fy as one multiply-add
+//   of top and bottom less 32768 (then signed 16-bit numbers), which leaves
+//   the sum less 2^23.
 [[gnu::always_inline]] inline void filterEight565(const Quads565& q, __m128i& red, __m128i& green,
                                                   __m128i& blue) {
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i hx = q.fx, hy = q.fy;
-    const __m128i gx = _mm_sub_epi16(full, hx), gy = _mm_sub_epi16(full, hy);
+    const __m128i hx = q.fx;
+    const __m128i gy = _mm_sub_epi16(_mm_set1_epi16(256), q.fy);
+    const __m128i weightsLow = _mm_unpacklo_epi16(gy, q.fy);
+    const __m128i weightsHigh = _mm_unpackhi_epi16(gy, q.fy);
     const Channels565 c00 = expandEight565(q.t00), c10 = expandEight565(q.t10);
     const Channels565 c01 = expandEight565(q.t01), c11 = expandEight565(q.t11);
     auto across = [&](__m128i left, __m128i right) {
-        return _mm_add_epi16(_mm_mullo_epi16(left, gx), _mm_mullo_epi16(right, hx));
+        // Less 32768 too, for down.
+        const __m128i moved = _mm_xor_si128(_mm_slli_si128(left, 1), _mm_set1_epi16(-32768));
+        return _mm_add_epi16(moved, _mm_mullo_epi16(_mm_sub_epi16(right, left), hx));
     };
-    // (top·gy + bottom·hy + 32768) >> 16 in 16-bit lanes: with top = 256·th
-    // + tl (and bottom likewise) the sum is 256·H + L, H = th·gy + bh·hy and
-    // L = tl·gy + bl·hy each at most 255·256, and the result is (H + 128 +
-    // L / 256) / 256 rounded down, whose numerator stays below 65536.
     auto down = [&](__m128i top, __m128i bottom) {
-        const __m128i low = _mm_set1_epi16(255);
-        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(top, 8), gy),
-                                           _mm_mullo_epi16(_mm_srli_epi16(bottom, 8), hy));
-        const __m128i rest = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(top, low), gy),
-                                           _mm_mullo_epi16(_mm_and_si128(bottom, low), hy));
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(high, _mm_set1_epi16(128)), _mm_srli_epi16(rest, 8)), 8);
+        const __m128i rounded = _mm_set1_epi32((1 << 23) + 32768);
+        const __m128i low =
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), weightsLow), rounded);
+        const __m128i high =
+            _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), weightsHigh), rounded);
+        return _mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16));
     };
     red = down(across(c00.r, c10.r), across(c01.r, c11.r));
     green = down(across(c00.g, c10.g), across(c01.g, c11.g));
@@ -103,8 +182,8 @@ struct Fixed8Four {
     __m128i near;  // all ones where v lies between -2 and 4
 };
 
-[[gnu::always_inline]] inline Fixed8Four fixed8Floor(__m128 v) {
-    v = _mm_mul_ps(v, _mm_set1_ps(256.0f));
+// fixed8Floor() of values already times 256.
+[[gnu::always_inline]] inline Fixed8Four fixed8FloorOf256ths(__m128 v) {
     v = _mm_max_ps(v, _mm_set1_ps(-1073741824.0f)); // NaN too
     v = _mm_min_ps(v, _mm_set1_ps(1073741824.0f));
     const __m128i truncated = _mm_cvttps_epi32(v);
@@ -115,6 +194,10 @@ struct Fixed8Four {
     return Fixed8Four{
         v, _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), v))),
         near};
+}
+
+[[gnu::always_inline]] inline Fixed8Four fixed8Floor(__m128 v) {
+    return fixed8FloorOf256ths(_mm_mul_ps(v, _mm_set1_ps(256.0f)));
 }
 
 [[gnu::always_inline]] inline __m128i fixed8Moved(const Fixed8Four& f) {
@@ -351,26 +434,28 @@ inline bool oneLevelOfQuads(const Sampler& sm) {
 // reads nothing of the sampler.
 struct QuadLevel {
     const uint64_t* quads;
-    __m128 scale, offset;
+    float scale256; // the level's texels per unit of s and t, times 256
+    __m128 offset;  // toFixed8()'s half a texel times 256, where bilinear
     __m128i weightMask, xMask, rowMask, rowShift;
     explicit QuadLevel(const Sampler& sm)
-        : quads(sm.levels[0].quads), scale(_mm_set1_ps(sm.levels[0].scale)),
-          offset(_mm_set1_ps(sm.magBilinear ? 0.5f : 0.0f)),
+        : quads(sm.levels[0].quads), scale256(sm.levels[0].scale * 256.0f),
+          offset(_mm_set1_ps(sm.magBilinear ? 128.0f : 0.0f)),
           weightMask(_mm_set1_epi32(sm.magBilinear ? 255 : 0)),
           xMask(_mm_set1_epi32(sm.levels[0].width - 1)),
           rowMask(_mm_set1_epi32((sm.levels[0].height - 1) * sm.levels[0].width)),
           rowShift(_mm_cvtsi32_si128(8 - std::countr_zero(uint32_t(sm.levels[0].width)))) {}
 };
 
-// The block indices of four fragments' samples at s and t, stored at
-// INDEX, and their weights.
+// The block indices of four fragments' samples, stored at INDEX, and their
+// weights, from s and t times the level's scale256 (toFixed8() of s·scale
+// less the offset is toFixed8Of256ths() of these less 256 times it).
 struct Weights565 {
     __m128i fx, fy;
 };
 [[gnu::always_inline]] inline Weights565 quadIndices(const QuadLevel& l, __m128 s, __m128 t,
-                                                     int32_t* index) {
-    const Fixed8Four u = fixed8Floor(_mm_sub_ps(_mm_mul_ps(s, l.scale), l.offset));
-    const Fixed8Four v = fixed8Floor(_mm_sub_ps(_mm_mul_ps(t, l.scale), l.offset));
+                                                     uint32_t* index) {
+    const Fixed8Four u = fixed8FloorOf256ths(_mm_sub_ps(s, l.offset));
+    const Fixed8Four v = fixed8FloorOf256ths(_mm_sub_ps(t, l.offset));
     __m128i uf = u.floor, vf = v.floor;
     if (_mm_movemask_epi8(_mm_or_si128(u.near, v.near)) != 0)
         uf = fixed8Moved(u), vf = fixed8Moved(v);
@@ -382,13 +467,16 @@ struct Weights565 {
     return Weights565{_mm_and_si128(uf, l.weightMask), _mm_and_si128(vf, l.weightMask)};
 }
 
-// The quads and weights of eight fragments' samples at s and t (lanes 0-3,
-// then 4-7): what gatherEight565() gives the live lanes. Every lane's block
-// is read, live or not: its index is inside the level.
+// The quads and weights of eight fragments' samples at s and t times the
+// level's scale256 (lanes 0-3, then 4-7): what gatherEight565() gives the
+// live lanes. Every lane's block is read, live or not: its index is inside
+// the level.
 [[gnu::always_inline]] inline void quadsOfEight(const QuadLevel& l, __m128 s0, __m128 s1, __m128 t0,
                                                 __m128 t1, Quads565& q) {
-    alignas(16) int32_t at[8];
+    alignas(16) uint32_t at[8];
     const Weights565 low = quadIndices(l, s0, t0, at), high = quadIndices(l, s1, t1, at + 4);
+    // Read back from memory: cheaper than taking each lane out of the register.
+    asm("" : "+m"(at));
     auto two = [&](int i) {
         const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[i]));
         return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first),
@@ -414,6 +502,12 @@ inline __m128i mul8(__m128i a, __m128i b) {
 
 inline __m128i div255(__m128i x) {
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
+}
+
+// (x + 127) / 255 rounded down, the blends' division, for x below 65408:
+// div255(x + 127) with its two additions as one.
+inline __m128i div255Rounded(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 inline __m128i min255(__m128i x) {
@@ -465,15 +559,18 @@ struct FinishState {
 };
 
 // Finishes eight fragments over the colour and depth pixels at `colour` and
-// `depth` (eight each, read and written whole); returns all ones in the
-// lanes it wrote.
+// `depth` (eight each, read and written whole) with the combine KNOWN fixes
+// or the state's; returns all ones in the lanes it wrote.
+template <Finishing known = Finishing{}>
 [[gnu::always_inline]] inline __m128i finishEight(const FinishState& p, WideBlend blend,
                                                   const Eight& in, uint16_t* colour,
                                                   uint16_t* depth) {
     using namespace wide;
     __m128i r = in.r, g = in.g, b = in.b, a = in.a;
     const __m128i tr = in.tr, tg = in.tg, tb = in.tb, ta = in.ta;
-    switch (p.colour) {
+    const bool alphaTest = !known.fixed && p.alphaTest;
+    const bool colourWrite = known.fixed || p.colourWrite;
+    switch (known.fixed ? known.colour : p.colour) {
     case ColourSource::Constant:
         r = _mm_set1_epi16(int16_t(p.constR)), g = _mm_set1_epi16(int16_t(p.constG));
         b = _mm_set1_epi16(int16_t(p.constB));
@@ -484,29 +581,29 @@ struct FinishState {
         r = mul8(tr, r), g = mul8(tg, g), b = mul8(tb, b);
         break;
     }
-    switch (p.alpha) {
+    switch (known.fixed ? known.alpha : p.alpha) {
     case AlphaSource::Constant: a = _mm_set1_epi16(int16_t(p.constA)); break;
     case AlphaSource::Iterated: break;
     case AlphaSource::Texture: a = ta; break;
     case AlphaSource::TextureTimesIterated: a = mul8(ta, a); break;
     }
     __m128i mask = in.live;
-    if (p.alphaTest)
+    if (alphaTest)
         mask = _mm_and_si128(
             mask, compareMask(p.alphaFunction, a, _mm_set1_epi16(int16_t(p.alphaReference))));
-    if (_mm_movemask_epi8(mask) == 0) return mask;
+    // Without an alpha test the caller has found a live lane.
+    if (alphaTest && _mm_movemask_epi8(mask) == 0) return mask;
     __m128i* colourAt = reinterpret_cast<__m128i*>(colour);
     const __m128i old = _mm_loadu_si128(colourAt);
     if (blend != WideBlend::Opaque) {
         const Channels565 d = expandEight565(old);
         const __m128i dr = d.r, dg = d.g, db = d.b;
-        const __m128i half = _mm_set1_epi16(127);
         switch (blend) {
         case WideBlend::Alpha: {
             const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), a);
             auto mix = [&](__m128i src, __m128i dst) {
-                return div255(_mm_add_epi16(
-                    _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, rest)), half));
+                return div255Rounded(
+                    _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, rest)));
             };
             r = mix(r, dr), g = mix(g, dg), b = mix(b, db);
             break;
@@ -514,15 +611,14 @@ struct FinishState {
         case WideBlend::Additive: {
             // (src·a + dst·255 + 127) / 255 = dst + (src·a + 127) / 255.
             auto add = [&](__m128i src, __m128i dst) {
-                return min255(
-                    _mm_add_epi16(dst, div255(_mm_add_epi16(_mm_mullo_epi16(src, a), half))));
+                return min255(_mm_add_epi16(dst, div255Rounded(_mm_mullo_epi16(src, a))));
             };
             r = add(r, dr), g = add(g, dg), b = add(b, db);
             break;
         }
         case WideBlend::Multiply: {
             auto times = [&](__m128i src, __m128i dst) {
-                return div255(_mm_add_epi16(_mm_mullo_epi16(src, dst), half));
+                return div255Rounded(_mm_mullo_epi16(src, dst));
             };
             r = times(r, dr), g = times(g, dg), b = times(b, db);
             break;
@@ -533,7 +629,7 @@ struct FinishState {
             break;
         }
     }
-    if (p.colourWrite) {
+    if (colourWrite) {
         const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11),
                                                          _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
                                             _mm_srli_epi16(b, 3));

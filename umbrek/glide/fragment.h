@@ -70,6 +70,9 @@ struct Pipeline {
     bool fog = false;
     bool chroma = false;
     bool alphaTest = false;
+    // Every fragment's alpha after the combine is 255 (set by triangles):
+    // the wide spans then blend (a, 1 - a) as (1, 0) and (a, 1) as (1, 1).
+    bool alphaAllOpaque = false;
     uint32_t chromaKey = 0; // 0x00RRGGBB
     int constR = 0, constG = 0, constB = 0, constA = 0;
     int fogR = 0, fogG = 0, fogB = 0;

@@ -237,6 +237,10 @@ void settleLevel(Pipeline& p, const Plane* planes, const int64_t* X, const int64
 }
 
 #if defined(__SSE2__)
+// After a lambda's parameters: inlined where it is called, as a span's body
+// for a group is.
+#define INLINED __attribute__((always_inline))
+
 // spanColourSteps() in lanes (red, green, blue, alpha), kept in registers:
 // a span's first loads of values just stored would wait on the stores.
 struct ColourLanes {
@@ -347,6 +351,14 @@ inline __m128i depthOfFourW(__m128 w) {
                         _mm_andnot_si128(farthest, _mm_set1_epi32(32767)));
 }
 
+// depthOfFourW() of w that are not +0: the bits alone then take every
+// negative, infinite or NaN w past the pack's top, to farthest, and a
+// positive one below 1 (subnormal too) under its bottom.
+inline __m128i depthOfFourWNotZero(__m128 w) {
+    const __m128i bits = _mm_srli_epi32(_mm_castps_si128(w), 11);
+    return _mm_sub_epi32(bits, _mm_set1_epi32((127 << 12) + 32768));
+}
+
 // Eight 32-bit lanes of 16.16 colour, as 0..255 in 16-bit lanes.
 inline __m128i channelOfEight(__m128i low, __m128i high) {
     const __m128i v = _mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16));
@@ -373,15 +385,6 @@ inline __m128i texelChannel(__m128i low, __m128i high, int shift) {
                            _mm_and_si128(_mm_srl_epi32(high, count), mask));
 }
 
-// How a span tests depth: not at all, less or equal (the engine's test,
-// run without a branch), or by the state's function.
-enum class DepthCheck : uint8_t { None, LessEqual, Any };
-
-DepthCheck depthCheckOf(const Pipeline& p) {
-    if (!p.depthTest) return DepthCheck::None;
-    return p.state->depthFunction == GR_CMP_LEQUAL ? DepthCheck::LessEqual : DepthCheck::Any;
-}
-
 // The lanes whose depth (after the bias) passes the test against STORED.
 template <DepthCheck check>
 [[gnu::always_inline]] inline __m128i depthPasses(int function, __m128i depth, __m128i stored) {
@@ -403,6 +406,56 @@ struct LanesAhead {
         return _mm_cmpgt_epi16(ahead, _mm_setzero_si128());
     }
     [[gnu::always_inline]] void next() { ahead = _mm_subs_epi16(ahead, _mm_set1_epi16(8)); }
+};
+
+// The iterated colour and alpha of a span's groups of eight fragments,
+// 0..255 in 16-bit lanes. Lane k of channel c holds fixed[c] + k·step[c]:
+// the four sums of the channels side by side, turned around. A step may be
+// as large as a one-pixel span allows: the lanes past the span's end then
+// wrap and are never drawn. Only the channels that the combine takes move
+// along the span, and of those only the ones with a step: a channel without
+// one is the same in every lane, found once.
+struct IteratedEight {
+    __m128i low[4], high[4], step[4], channel[4];
+    bool moving[4];
+    [[gnu::always_inline]] IteratedEight(const ColourLanes& start, bool colourTaken,
+                                         bool alphaTaken) {
+        const __m128i d = start.step;
+        const __m128i at0 = start.fixed, at1 = _mm_add_epi32(at0, d);
+        const __m128i at2 = _mm_add_epi32(at1, d), at3 = _mm_add_epi32(at2, d);
+        const __m128i low01 = _mm_unpacklo_epi32(at0, at1), low23 = _mm_unpacklo_epi32(at2, at3);
+        const __m128i high01 = _mm_unpackhi_epi32(at0, at1);
+        const __m128i high23 = _mm_unpackhi_epi32(at2, at3);
+        const __m128i step4 = _mm_slli_epi32(d, 2), step8 = _mm_slli_epi32(d, 3);
+        low[0] = _mm_unpacklo_epi64(low01, low23), low[1] = _mm_unpackhi_epi64(low01, low23);
+        low[2] = _mm_unpacklo_epi64(high01, high23), low[3] = _mm_unpackhi_epi64(high01, high23);
+        high[0] = _mm_add_epi32(low[0], _mm_shuffle_epi32(step4, 0x00));
+        high[1] = _mm_add_epi32(low[1], _mm_shuffle_epi32(step4, 0x55));
+        high[2] = _mm_add_epi32(low[2], _mm_shuffle_epi32(step4, 0xAA));
+        high[3] = _mm_add_epi32(low[3], _mm_shuffle_epi32(step4, 0xFF));
+        step[0] = _mm_shuffle_epi32(step8, 0x00), step[1] = _mm_shuffle_epi32(step8, 0x55);
+        step[2] = _mm_shuffle_epi32(step8, 0xAA), step[3] = _mm_shuffle_epi32(step8, 0xFF);
+        const int still =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(d, _mm_setzero_si128())));
+        for (int c = 0; c < 4; ++c)
+            moving[c] = (c < 3 ? colourTaken : alphaTaken) && !(still >> c & 1);
+        const StartChannels first(start);
+        const __m128i colour = _mm_set1_epi16(colourTaken ? -1 : 0);
+        const __m128i alpha = _mm_set1_epi16(alphaTaken ? -1 : 0);
+        channel[0] = _mm_and_si128(first.r, colour), channel[1] = _mm_and_si128(first.g, colour);
+        channel[2] = _mm_and_si128(first.b, colour), channel[3] = _mm_and_si128(first.a, alpha);
+    }
+    // The next group's channels, into E.
+    [[gnu::always_inline]] void next(Eight& e) {
+        auto advance = [&](int c) {
+            if (!moving[c]) return;
+            channel[c] = channelOfEight(low[c], high[c]);
+            low[c] = _mm_add_epi32(low[c], step[c]);
+            high[c] = _mm_add_epi32(high[c], step[c]);
+        };
+        advance(0), advance(1), advance(2), advance(3);
+        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
+    }
 };
 
 // The colour and depth pixels of a group of up to eight fragments at AT,
@@ -433,6 +486,10 @@ struct Group {
     [[gnu::always_inline]] void finish(const FinishState& f, const Eight& e,
                                        WrittenLanes& written) {
         written.add(finishEight(f, blend, e, colour, depth));
+        writeBack();
+    }
+    // The copies' pixels back into the buffers, once finished.
+    [[gnu::always_inline]] void writeBack() {
         if (copied) {
             std::copy_n(colourCopy, n, p.colour + at);
             std::copy_n(depthCopy, n, p.depth + at);
@@ -442,41 +499,21 @@ struct Group {
 
 // The span eight fragments at a time for the states finishEight() covers:
 // the perspective division, the depth, its bias and test, the iterated
-// colour in SSE2 lanes. Texels: one 5-6-5 level's block words in lanes, other
-// 5-6-5 samplers gathered for the lanes that passed, other formats sampled
-// fragment by fragment (none for a texture of one colour). Every fragment
-// gets what shade() gives.
+// colour in SSE2 lanes. Texels (one 5-6-5 level's block words have a span of
+// their own, drawSpanQuads()): 5-6-5 samplers gathered for the lanes that
+// passed, other formats sampled fragment by fragment (none for a texture of
+// one colour). Every fragment gets what shade() gives.
 template <bool Textured, DepthCheck depthCheck, WideBlend blend>
 void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     constexpr bool DepthTest = depthCheck != DepthCheck::None;
     const RenderState& s = *p.state;
     const Sampler& sm = p.sampler;
     const size_t row = size_t(y) * size_t(p.pitch);
-    const ColourLanes start = spanColourLanes(planes, y, x0, x1);
-    // Lane k of channel c holds fixed[c] + k·step[c]: the four sums of the
-    // channels side by side, turned around. A step may be as large as a
-    // one-pixel span allows: the lanes past the span's end then wrap and
-    // are never drawn.
-    const __m128i step = start.step;
-    const __m128i at0 = start.fixed, at1 = _mm_add_epi32(at0, step);
-    const __m128i at2 = _mm_add_epi32(at1, step), at3 = _mm_add_epi32(at2, step);
-    const __m128i low01 = _mm_unpacklo_epi32(at0, at1), low23 = _mm_unpacklo_epi32(at2, at3);
-    const __m128i high01 = _mm_unpackhi_epi32(at0, at1), high23 = _mm_unpackhi_epi32(at2, at3);
-    const __m128i step4 = _mm_slli_epi32(step, 2), step8 = _mm_slli_epi32(step, 3);
-    __m128i colourLow[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
-                            _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
-    __m128i colourHigh[4] = {_mm_add_epi32(colourLow[0], _mm_shuffle_epi32(step4, 0x00)),
-                             _mm_add_epi32(colourLow[1], _mm_shuffle_epi32(step4, 0x55)),
-                             _mm_add_epi32(colourLow[2], _mm_shuffle_epi32(step4, 0xAA)),
-                             _mm_add_epi32(colourLow[3], _mm_shuffle_epi32(step4, 0xFF))};
-    const __m128i colourStep[4] = {_mm_shuffle_epi32(step8, 0x00), _mm_shuffle_epi32(step8, 0x55),
-                                   _mm_shuffle_epi32(step8, 0xAA), _mm_shuffle_epi32(step8, 0xFF)};
     const __m128 oowRow = _mm_set1_ps(planes[Oow].at(0, y)), oowDx = _mm_set1_ps(planes[Oow].dx);
     const __m128 sowRow = _mm_set1_ps(planes[Sow].at(0, y)), sowDx = _mm_set1_ps(planes[Sow].dx);
     const __m128 towRow = _mm_set1_ps(planes[Tow].at(0, y)), towDx = _mm_set1_ps(planes[Tow].dx);
     const bool needDepth = DepthTest || p.depthWrite;
     const bool fetch = Textured && !sm.uniform;
-    const bool quadsOnly = fetch && oneLevelOfQuads(sm);
     const bool iteratedColour =
         s.colour == ColourSource::Iterated || s.colour == ColourSource::TextureTimesIterated;
     const bool iteratedAlpha =
@@ -484,17 +521,7 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
     const __m128i biasUp = _mm_set1_epi16(int16_t(std::max<int>(s.depthBias, 0)));
     const __m128i biasDown = _mm_set1_epi16(int16_t(std::max<int>(-s.depthBias, 0)));
-    // Only the iterated channels that the combine takes move along the
-    // span, and of those only the ones with a step: a channel without one
-    // is the same in every lane, found once.
-    const int still = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(step, _mm_setzero_si128())));
-    const bool moving[4] = {iteratedColour && !(still & 1), iteratedColour && !(still & 2),
-                            iteratedColour && !(still & 4), iteratedAlpha && !(still & 8)};
-    const StartChannels first(start);
-    const __m128i colourTaken = _mm_set1_epi16(iteratedColour ? -1 : 0);
-    const __m128i alphaTaken = _mm_set1_epi16(iteratedAlpha ? -1 : 0);
-    __m128i channel[4] = {_mm_and_si128(first.r, colourTaken), _mm_and_si128(first.g, colourTaken),
-                          _mm_and_si128(first.b, colourTaken), _mm_and_si128(first.a, alphaTaken)};
+    IteratedEight iterated(spanColourLanes(planes, y, x0, x1), iteratedColour, iteratedAlpha);
     Eight e{};
     if (Textured && !fetch) {
         const uint32_t t = sm.uniformColour;
@@ -505,7 +532,6 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     alignas(16) uint32_t texel[8];
     alignas(16) uint16_t liveLanes[8];
     Quads565 quads;
-    const QuadLevel quadLevel(sm);
     const FinishState finishing(p);
     WrittenLanes written;
     LanesAhead lanes(x0, x1);
@@ -535,23 +561,9 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
             e.live =
                 _mm_and_si128(e.live, depthPasses<depthCheck>(s.depthFunction, e.depth, stored));
         }
-        auto advance = [&](int c) {
-            if (!moving[c]) return;
-            channel[c] = channelOfEight(colourLow[c], colourHigh[c]);
-            colourLow[c] = _mm_add_epi32(colourLow[c], colourStep[c]);
-            colourHigh[c] = _mm_add_epi32(colourHigh[c], colourStep[c]);
-        };
-        advance(0), advance(1), advance(2), advance(3);
-        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
+        iterated.next(e);
         if (_mm_movemask_epi8(e.live) == 0) continue;
-        if (quadsOnly) {
-            quadsOfEight(quadLevel, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
-                         _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
-                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
-                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh), quads);
-            filterEight565(quads, e.tr, e.tg, e.tb);
-            e.ta = _mm_set1_epi16(255);
-        } else if (fetch) {
+        if (fetch) {
             _mm_store_ps(wv, wLow), _mm_store_ps(wv + 4, wHigh);
             _mm_store_ps(sv, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow));
             _mm_store_ps(sv + 4, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh));
@@ -572,6 +584,142 @@ void drawSpanWide(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
             }
         }
         group.template finish<blend>(finishing, e, written);
+    }
+    p.written += written.total();
+}
+
+// The planes of s/w, t/w and 1/w along a row: their values at its pixel 0
+// and their steps.
+struct RowPlanes {
+    float sow, sowDx, tow, towDx, oow, oowDx;
+    RowPlanes(const Plane* planes, int y)
+        : sow(planes[Sow].at(0, y)), sowDx(planes[Sow].dx), tow(planes[Tow].at(0, y)),
+          towDx(planes[Tow].dx), oow(planes[Oow].at(0, y)), oowDx(planes[Oow].dx) {}
+    // Whether drawSpanQuads() may take its two short cuts, which change no
+    // fragment:
+    // - s/w and t/w times the level's scale256, a power of two K from 1 to
+    //   256, before the span: each of their terms and sums along the row is
+    //   zero or lies between 2^-123 and 2^93, where scaling by K changes no
+    //   rounding, and every later product and sum is scaled with it, or else
+    //   so close to 0 or so far from it that toFixed8() gives both the same
+    //   value;
+    // - depthOfFourWNotZero(): 1/w stays below 2^86, so w is never +0.
+    bool shortCuts() const {
+        auto scales = [](float v) {
+            const float a = std::fabs(v);
+            return a == 0 || (a >= 0x1p-100f && a <= 0x1p60f);
+        };
+        return scales(sow) && scales(sowDx) && scales(tow) && scales(towDx) &&
+               std::fabs(oow) <= 0x1p60f && std::fabs(oowDx) <= 0x1p60f;
+    }
+};
+
+// The span of a texture of one 5-6-5 level's block words, the scene's
+// textured spans, with a combine fixed when compiled (KNOWN) or the state's:
+// its loop holds only that texel path, and runs the groups of eight inside
+// the span without the span end's masks and copies, which the last group,
+// short or at the buffers' end, takes alone. Every fragment gets what
+// shade() gives.
+template <DepthCheck depthCheck, WideBlend blend, Finishing known>
+void drawSpanQuads(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    const RowPlanes along(planes, y);
+    if (!along.shortCuts()) return drawSpanWide<true, depthCheck, blend>(p, planes, y, x0, x1);
+    constexpr bool DepthTest = depthCheck != DepthCheck::None;
+    const RenderState& s = *p.state;
+    const size_t row = size_t(y) * size_t(p.pitch);
+    const FinishState finishing(p);
+    const ColourSource colourSource = known.fixed ? known.colour : finishing.colour;
+    const AlphaSource alphaSource = known.fixed ? known.alpha : finishing.alpha;
+    IteratedEight iterated(spanColourLanes(planes, y, x0, x1),
+                           colourSource == ColourSource::Iterated ||
+                               colourSource == ColourSource::TextureTimesIterated,
+                           alphaSource == AlphaSource::Iterated ||
+                               alphaSource == AlphaSource::TextureTimesIterated);
+    const QuadLevel level(p.sampler);
+    const __m128 oowRow = _mm_set1_ps(along.oow), oowDx = _mm_set1_ps(along.oowDx);
+    const float k = level.scale256;
+    const __m128 sowRow = _mm_set1_ps(along.sow * k), sowDx = _mm_set1_ps(along.sowDx * k);
+    const __m128 towRow = _mm_set1_ps(along.tow * k), towDx = _mm_set1_ps(along.towDx * k);
+    const bool needDepth = DepthTest || p.depthWrite;
+    const __m128i sign = _mm_set1_epi16(int16_t(0x8000));
+    const __m128i biasUp = _mm_set1_epi16(int16_t(std::max<int>(s.depthBias, 0)));
+    const __m128i biasDown = _mm_set1_epi16(int16_t(std::max<int>(-s.depthBias, 0)));
+    WrittenLanes written;
+    Eight e{};
+    e.ta = _mm_set1_epi16(255);
+    // A group's first half: its depth and test and its texels' blocks and
+    // weights (none where no fragment passed), from its pixel columns.
+    struct Ahead {
+        Quads565 quads;
+        __m128i depth, live;
+    };
+    auto ahead = [&](__m128 fxLow, const uint16_t* depth, __m128i live) INLINED {
+        const __m128 fxHigh = _mm_add_ps(fxLow, _mm_set1_ps(4));
+        const __m128 one = _mm_set1_ps(1);
+        const __m128 wLow = _mm_div_ps(one, _mm_add_ps(oowRow, _mm_mul_ps(oowDx, fxLow)));
+        const __m128 wHigh = _mm_div_ps(one, _mm_add_ps(oowRow, _mm_mul_ps(oowDx, fxHigh)));
+        Ahead a;
+        __m128i d = _mm_setzero_si128();
+        if (needDepth)
+            d = _mm_xor_si128(
+                _mm_packs_epi32(depthOfFourWNotZero(wLow), depthOfFourWNotZero(wHigh)), sign);
+        a.depth = _mm_subs_epu16(_mm_adds_epu16(d, biasUp), biasDown);
+        a.live = live;
+        if (DepthTest) {
+            const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
+            a.live =
+                _mm_and_si128(a.live, depthPasses<depthCheck>(s.depthFunction, a.depth, stored));
+        }
+        if (_mm_movemask_epi8(a.live) == 0)
+            a.quads = Quads565{};
+        else
+            quadsOfEight(level, _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(sowRow, _mm_mul_ps(sowDx, fxHigh)), wHigh),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxLow)), wLow),
+                         _mm_mul_ps(_mm_add_ps(towRow, _mm_mul_ps(towDx, fxHigh)), wHigh), a.quads);
+        return a;
+    };
+    // Its second half: the iterated colour, the filter and the finish.
+    auto finish = [&](const Ahead& a, uint16_t* colour, uint16_t* depth) INLINED {
+        e.depth = a.depth, e.live = a.live;
+        iterated.next(e);
+        if (_mm_movemask_epi8(e.live) == 0) return;
+        filterEight565(a.quads, e.tr, e.tg, e.tb);
+        written.add(finishEight<known>(finishing, blend, e, colour, depth));
+    };
+    // Pixel columns as floats, exact: far below 2^24.
+    __m128 fxLow = _mm_cvtepi32_ps(_mm_setr_epi32(x0, x0 + 1, x0 + 2, x0 + 3));
+    const __m128 eight = _mm_set1_ps(8);
+    int from = x0;
+    // The scene's combines run the groups inside the span on their own,
+    // each one's first half before the second half of the one before: the
+    // two halves' long chains of steps then overlap. The others keep the
+    // group in one place, which keeps their code small.
+    if (known.fixed && x1 - from >= 8) {
+        // Two groups a round, the two halves' places taken in turn.
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm_set1_epi16(-1)), b;
+        for (; x1 - from >= 24; from += 16, fxLow = _mm_add_ps(fxLow, _mm_set1_ps(16))) {
+            const size_t at = row + size_t(from);
+            b = ahead(_mm_add_ps(fxLow, eight), p.depth + at + 8, _mm_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = ahead(_mm_add_ps(fxLow, _mm_set1_ps(16)), p.depth + at + 16, _mm_set1_epi16(-1));
+            finish(b, p.colour + at + 8, p.depth + at + 8);
+        }
+        if (x1 - from >= 16) {
+            const size_t at = row + size_t(from);
+            b = ahead(_mm_add_ps(fxLow, eight), p.depth + at + 8, _mm_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = b;
+            from += 8, fxLow = _mm_add_ps(fxLow, eight);
+        }
+        finish(a, p.colour + row + size_t(from), p.depth + row + size_t(from));
+        from += 8, fxLow = _mm_add_ps(fxLow, eight);
+    }
+    for (LanesAhead lanes(from, x1); from < x1;
+         from += 8, lanes.next(), fxLow = _mm_add_ps(fxLow, eight)) {
+        Group g(p, row + size_t(from), std::min(8, x1 - from));
+        finish(ahead(fxLow, g.depth, lanes.live()), g.colour, g.depth);
+        g.writeBack();
     }
     p.written += written.total();
 }
@@ -685,18 +833,6 @@ void drawSpanInStages(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     }
 }
 
-// The sixteen-wide span where the processor and the state allow it: the
-// same start as the eight-wide span's.
-template <bool DepthTest>
-void drawSpanSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
-    SpanStart start;
-    spanColourSteps(planes, y, x0, x1, start.fixed, start.step);
-    start.oowRow = planes[Oow].at(0, y), start.oowDx = planes[Oow].dx;
-    start.sowRow = planes[Sow].at(0, y), start.sowDx = planes[Sow].dx;
-    start.towRow = planes[Tow].at(0, y), start.towDx = planes[Tow].dx;
-    drawSpanWide16(p, start, size_t(y) * size_t(p.pitch), x0, x1, DepthTest);
-}
-
 template <bool Textured, bool DepthTest, bool Opaque>
 void drawPoint(Pipeline& p, int x, int y, const Fragment& f) {
     shade<Textured, DepthTest, Opaque>(p, size_t(y) * size_t(p.pitch) + size_t(x), f);
@@ -727,11 +863,55 @@ constexpr const SpanFn* wideSpanFns[2][3] = {
      wideSpans<true, DepthCheck::Any>}};
 constexpr const SpanFn* flatSpanFns[3] = {
     flatSpans<DepthCheck::None>, flatSpans<DepthCheck::LessEqual>, flatSpans<DepthCheck::Any>};
+struct QuadSpans {
+    template <DepthCheck check, WideBlend blend, Finishing known>
+    static constexpr SpanFn of = drawSpanQuads<check, blend, known>;
+};
+constexpr auto quadSpans = spanTable<QuadSpans>();
+
+// The eight-wide span of the pipeline's state, for triangles not flat all over.
+SpanFn eightWideSpan(const Pipeline& p) {
+    const WideBlend blend = wideBlendOf(p);
+    if (p.textured && !p.sampler.uniform && oneLevelOfQuads(p.sampler))
+        return spanFor(quadSpans, p);
+    return wideSpanFns[p.textured][int(depthCheckOf(p))][int(blend)];
+}
+
+// The sixteen-wide span where the processor and the state allow it: the
+// same start as the eight-wide span's. Rows whose planes rule out the short
+// cuts the sixteen-wide spans take, as the eight-wide ones do, go to the
+// eight-wide spans.
+void drawSpanSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    const RowPlanes along(planes, y);
+    if (!along.shortCuts()) return eightWideSpan(p)(p, planes, y, x0, x1);
+    SpanStart start;
+    spanColourSteps(planes, y, x0, x1, start.fixed, start.step);
+    start.oowRow = along.oow, start.oowDx = along.oowDx;
+    start.sowRow = along.sow, start.sowDx = along.sowDx;
+    start.towRow = along.tow, start.towDx = along.towDx;
+    drawSpanWide16(p, start, size_t(y) * size_t(p.pitch), x0, x1);
+}
 #endif
 
 // Whether a plane has one value over the whole triangle.
 bool flat(const Plane& pl) {
     return pl.dx == 0 && pl.dy == 0;
+}
+
+// Whether the combine gives every fragment of a triangle alpha 255: a
+// constant alpha of 255, or an iterated one whose plane is 255 all over,
+// as spanColourSteps() rounds it.
+bool alphaAllOpaque(const Pipeline& p, const Plane& alpha) {
+    switch (p.state->alpha) {
+    case AlphaSource::Constant: return p.constA == 255;
+    case AlphaSource::Iterated: {
+        if (!flat(alpha)) return false;
+        const float at = std::clamp(alpha.atOrigin, -8192.0f, 8192.0f);
+        const int32_t fixed = int32_t(std::lrint(at * 65536.0f)) + 0x8000;
+        return std::clamp(fixed >> 16, 0, 255) == 255;
+    }
+    default: return false;
+    }
 }
 constexpr SpanFn stagedSpanFns[8] = {
     drawSpanInStages<false, false, false>, drawSpanInStages<false, false, true>,
@@ -826,6 +1006,7 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
     }
     Pipeline p;
     preparePipeline(p);
+    p.alphaAllOpaque = alphaAllOpaque(p, planes[A]);
     p.dSowDx = planes[Sow].dx, p.dTowDx = planes[Tow].dx, p.dOowDx = planes[Oow].dx;
     p.dSowDy = planes[Sow].dy, p.dTowDy = planes[Tow].dy, p.dOowDy = planes[Oow].dy;
     // The reference spans choose the level fragment by fragment.
@@ -839,9 +1020,9 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
         flat(planes[B]) && flat(planes[A]) && flat(planes[Oow]))
         span = flatSpanFns[int(depthCheckOf(p))][int(blend)];
     else if (wide && wide16Usable(p))
-        span = p.depthTest ? drawSpanSixteen<true> : drawSpanSixteen<false>;
+        span = drawSpanSixteen;
     else if (wide)
-        span = wideSpanFns[p.textured][int(depthCheckOf(p))][int(blend)];
+        span = eightWideSpan(p);
 #endif
     for (int y = top; y < bottom; ++y) {
         int64_t from = left, to = right; // [from, to)

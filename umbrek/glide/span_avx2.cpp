@@ -37,13 +37,10 @@ WIDE16 V set16(int v) {
     return _mm256_set1_epi16(int16_t(v));
 }
 
-// depthOfFourW() in eight lanes.
+// depthOfFourWNotZero() in eight lanes: w is never +0 in these spans.
 WIDE16 V depthOfEightW(__m256 w) {
     const V bits = _mm256_srli_epi32(_mm256_castps_si256(w), 11);
-    const V value = _mm256_sub_epi32(bits, _mm256_set1_epi32((127 << 12) + 32768));
-    const V farthest = _mm256_castps_si256(_mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_GT_OQ));
-    return _mm256_or_si256(_mm256_and_si256(farthest, value),
-                           _mm256_andnot_si256(farthest, _mm256_set1_epi32(32767)));
+    return _mm256_sub_epi32(bits, _mm256_set1_epi32((127 << 12) + 32768));
 }
 
 WIDE16 V channelOfSixteen(V low, V high) {
@@ -51,25 +48,33 @@ WIDE16 V channelOfSixteen(V low, V high) {
     return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), set16(255));
 }
 
-// toFixed8Four() in eight lanes, the same integers.
-WIDE16 V toFixed8Eight(__m256 v) {
-    v = _mm256_mul_ps(v, _mm256_set1_ps(256.0f));
+// fixed8FloorOf256ths() in eight lanes, the floor by rounding down. `near`
+// takes v = -2 in too, which the move leaves where it is.
+struct Fixed8Eight {
+    __m256 v;
+    V floor, near;
+};
+WIDE16 Fixed8Eight fixed8FloorOf256ths(__m256 v) {
     // max and min as _mm_max_ps and _mm_min_ps: a NaN takes the bound.
     v = _mm256_max_ps(v, _mm256_set1_ps(-1073741824.0f));
     v = _mm256_min_ps(v, _mm256_set1_ps(1073741824.0f));
-    const V truncated = _mm256_cvttps_epi32(v);
-    const V floor = _mm256_add_epi32(truncated, _mm256_castps_si256(_mm256_cmp_ps(
-                                                    _mm256_cvtepi32_ps(truncated), v, _CMP_GT_OS)));
-    const __m256 near = _mm256_and_ps(_mm256_cmp_ps(v, _mm256_set1_ps(4.0f), _CMP_LT_OS),
-                                      _mm256_cmp_ps(v, _mm256_set1_ps(-2.0f), _CMP_GT_OS));
-    if (_mm256_movemask_ps(near) == 0) return floor;
+    const V floor = _mm256_cvttps_epi32(_mm256_floor_ps(v));
+    // -2 .. 3 is where the floor plus 2, taken unsigned, is below 6.
+    const V near = _mm256_cmpgt_epi32(_mm256_set1_epi32(INT32_MIN + 6),
+                                      _mm256_add_epi32(floor, _mm256_set1_epi32(INT32_MIN + 2)));
+    return Fixed8Eight{v, floor, near};
+}
+
+// fixed8Moved() in eight lanes.
+WIDE16 V fixed8Moved(const Fixed8Eight& f) {
     const __m256 below =
-        _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(floor), _mm256_set1_ps(1.0f)), v);
-    const __m256 positive = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GE_OS);
-    const __m256 halfStep = _mm256_or_ps(_mm256_and_ps(positive, _mm256_set1_ps(0x1p-22f)),
-                                         _mm256_andnot_ps(positive, _mm256_set1_ps(0x1p-23f)));
-    const __m256 moves = _mm256_and_ps(_mm256_cmp_ps(below, halfStep, _CMP_LE_OS), near);
-    return _mm256_sub_epi32(floor, _mm256_castps_si256(moves));
+        _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(f.floor), _mm256_set1_ps(1.0f)), f.v);
+    const __m256 positive = _mm256_cmp_ps(f.v, _mm256_setzero_ps(), _CMP_GE_OS);
+    const __m256 halfStep =
+        _mm256_blendv_ps(_mm256_set1_ps(0x1p-23f), _mm256_set1_ps(0x1p-22f), positive);
+    const __m256 moves =
+        _mm256_and_ps(_mm256_cmp_ps(below, halfStep, _CMP_LE_OS), _mm256_castsi256_ps(f.near));
+    return _mm256_sub_epi32(f.floor, _mm256_castps_si256(moves));
 }
 
 WIDE16 V compareMask(int function, V value, V reference) {
@@ -87,13 +92,22 @@ WIDE16 V compareMask(int function, V value, V reference) {
     }
 }
 
-// wide::mul8() and wide::div255() in sixteen lanes.
+// depthPasses() in sixteen lanes.
+template <DepthCheck check>
+WIDE16 V depthPasses(int function, V depth, V stored) {
+    if constexpr (check == DepthCheck::LessEqual)
+        return _mm256_cmpeq_epi16(_mm256_subs_epu16(depth, stored), _mm256_setzero_si256());
+    const V sign = set16(0x8000);
+    return compareMask(function, _mm256_xor_si256(depth, sign), _mm256_xor_si256(stored, sign));
+}
+
+// wide::mul8(), wide::div255Rounded() and wide::min255() in sixteen lanes.
 WIDE16 V mul8(V a, V b) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), set16(128)), set16(257));
 }
 
-WIDE16 V div255(V x) {
-    return _mm256_mulhi_epu16(_mm256_add_epi16(x, set16(1)), set16(257));
+WIDE16 V div255Rounded(V x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, set16(128)), set16(257));
 }
 
 WIDE16 V min255(V x) {
@@ -118,74 +132,105 @@ WIDE16 Channels expand(V t) {
                     _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), set16(264))};
 }
 
-// The vertical step of filterEight565() in sixteen lanes.
-WIDE16 V down(V top, V bottom, V gy, V hy) {
-    const V low = set16(255);
-    const V high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), gy),
-                                    _mm256_mullo_epi16(_mm256_srli_epi16(bottom, 8), hy));
-    const V rest = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, low), gy),
-                                    _mm256_mullo_epi16(_mm256_and_si256(bottom, low), hy));
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(high, set16(128)), _mm256_srli_epi16(rest, 8)), 8);
+// QuadLevel in eight lanes.
+struct QuadLevel8 {
+    const uint64_t* quads;
+    __m256 offset;
+    V weightMask, xMask, rowMask;
+    __m128i rowShift;
+    WIDE16 explicit QuadLevel8(const QuadLevel& l)
+        : quads(l.quads), offset(_mm256_broadcastss_ps(l.offset)),
+          weightMask(_mm256_broadcastd_epi32(l.weightMask)),
+          xMask(_mm256_broadcastd_epi32(l.xMask)), rowMask(_mm256_broadcastd_epi32(l.rowMask)),
+          rowShift(l.rowShift) {}
+};
+
+// The corners of sixteen fragments' 2x2 texel blocks (5-6-5) and their
+// weights, in the packed order.
+struct Quads16 {
+    V t00, t10, t01, t11, fx, fy;
+};
+
+// The blocks and weights of sixteen fragments' samples of one 5-6-5 level,
+// at s and t times its scale256 (lanes 0-7, then 8-15), as quadsOfEight()
+// finds them.
+WIDE16 Quads16 quadsOfSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __m256 tLow,
+                              __m256 tHigh) {
+    const Fixed8Eight u0 = fixed8FloorOf256ths(_mm256_sub_ps(sLow, l.offset));
+    const Fixed8Eight v0 = fixed8FloorOf256ths(_mm256_sub_ps(tLow, l.offset));
+    const Fixed8Eight u1 = fixed8FloorOf256ths(_mm256_sub_ps(sHigh, l.offset));
+    const Fixed8Eight v1 = fixed8FloorOf256ths(_mm256_sub_ps(tHigh, l.offset));
+    V uf0 = u0.floor, vf0 = v0.floor, uf1 = u1.floor, vf1 = v1.floor;
+    if (!_mm256_testz_si256(
+            _mm256_or_si256(_mm256_or_si256(u0.near, v0.near), _mm256_or_si256(u1.near, v1.near)),
+            _mm256_set1_epi32(-1)))
+        uf0 = fixed8Moved(u0), vf0 = fixed8Moved(v0), uf1 = fixed8Moved(u1), vf1 = fixed8Moved(v1);
+    // Each fragment's block index, as quadIndices() finds it.
+    alignas(32) uint32_t at[16];
+    auto index = [&](V uf, V vf) LAMBDA16 {
+        const V x0 = _mm256_and_si256(_mm256_srai_epi32(uf, 8), l.xMask);
+        return _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(vf, l.rowShift), l.rowMask), x0);
+    };
+    _mm256_store_si256(reinterpret_cast<V*>(at), index(uf0, vf0));
+    _mm256_store_si256(reinterpret_cast<V*>(at + 8), index(uf1, vf1));
+    // Read back from memory: cheaper than taking each lane out of the register.
+    asm("" : "+m"(at));
+    // Loads of the block words one by one: a gather is slower than its
+    // loads on processors that guard it against leaking data. Registers of
+    // four blocks, two in each half: fragments 0, 1 | 4, 5, then 2, 3 | 6,
+    // 7, then the same of 8-15.
+    auto blocks = [&](int i) LAMBDA16 {
+        auto two = [&](int j) LAMBDA16 {
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[j]));
+            return _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(low), reinterpret_cast<const double*>(l.quads + at[j + 1])));
+        };
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(two(i)), two(i + 4), 1);
+    };
+    // Four words a block (t00, t10, t01, t11) to one register a corner, in
+    // the packed order: 0-3 and 8-11 in the low half, as cornersOfBlocks()
+    // turns eight blocks.
+    auto corners = [&](V blocks01, V blocks23) LAMBDA16 {
+        const V lanes02 = _mm256_unpacklo_epi16(blocks01, blocks23);
+        const V lanes13 = _mm256_unpackhi_epi16(blocks01, blocks23);
+        return std::pair{_mm256_unpacklo_epi16(lanes02, lanes13),
+                         _mm256_unpackhi_epi16(lanes02, lanes13)};
+    };
+    const auto [top0, bottom0] = corners(blocks(0), blocks(2));
+    const auto [top1, bottom1] = corners(blocks(8), blocks(10));
+    return Quads16{_mm256_unpacklo_epi64(top0, top1),
+                   _mm256_unpackhi_epi64(top0, top1),
+                   _mm256_unpacklo_epi64(bottom0, bottom1),
+                   _mm256_unpackhi_epi64(bottom0, bottom1),
+                   _mm256_packus_epi32(_mm256_and_si256(uf0, l.weightMask),
+                                       _mm256_and_si256(uf1, l.weightMask)),
+                   _mm256_packus_epi32(_mm256_and_si256(vf0, l.weightMask),
+                                       _mm256_and_si256(vf1, l.weightMask))};
 }
 
-// The texels of sixteen fragments from one 5-6-5 level's block words: its
-// level, weights and bilinear colour as filterEight565() gives them.
-WIDE16 void sampleSixteen(const Sampler& sm, __m256 sLow, __m256 sHigh, __m256 tLow, __m256 tHigh,
-                          V& red, V& green, V& blue) {
-    const Level& l = sm.levels[0];
-    const __m256 scale = _mm256_set1_ps(l.scale);
-    const __m256 offset = _mm256_set1_ps(sm.magBilinear ? 0.5f : 0.0f);
-    const V weightMask = _mm256_set1_epi32(sm.magBilinear ? 255 : 0);
-    const V xMask = _mm256_set1_epi32(l.width - 1), yMask = _mm256_set1_epi32(l.height - 1);
-    const __m128i widthShift = _mm_cvtsi32_si128(std::countr_zero(uint32_t(l.width)));
-    struct Half {
-        V top, bottom, fx, fy;
+// filterEight565() in sixteen lanes (within each half of the registers, as
+// the packed order is).
+WIDE16 void filterSixteen(const Quads16& q, V& red, V& green, V& blue) {
+    const V gy = _mm256_sub_epi16(set16(256), q.fy);
+    const V weightsLow = _mm256_unpacklo_epi16(gy, q.fy);
+    const V weightsHigh = _mm256_unpackhi_epi16(gy, q.fy);
+    const Channels c00 = expand(q.t00), c10 = expand(q.t10), c01 = expand(q.t01);
+    const Channels c11 = expand(q.t11);
+    auto across = [&](V left, V right) LAMBDA16 {
+        const V moved = _mm256_xor_si256(_mm256_slli_si256(left, 1), set16(-32768));
+        return _mm256_add_epi16(moved, _mm256_mullo_epi16(_mm256_sub_epi16(right, left), q.fx));
     };
-    alignas(32) int32_t at[8];
-    auto half = [&](__m256 s, __m256 t) LAMBDA16 {
-        const V uf = toFixed8Eight(_mm256_sub_ps(_mm256_mul_ps(s, scale), offset));
-        const V vf = toFixed8Eight(_mm256_sub_ps(_mm256_mul_ps(t, scale), offset));
-        const V x0 = _mm256_and_si256(_mm256_srai_epi32(uf, 8), xMask);
-        const V y0 = _mm256_and_si256(_mm256_srai_epi32(vf, 8), yMask);
-        _mm256_storeu_si256(reinterpret_cast<V*>(at),
-                            _mm256_add_epi32(_mm256_sll_epi32(y0, widthShift), x0));
-        // Read back from memory: cheaper than taking each lane out of the register.
-        asm("" : "+m"(at));
-        // Loads of the block words one by one: a gather is slower than
-        // its loads on processors that guard it against leaking data.
-        auto two = [&](int i, int j) LAMBDA16 {
-            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[i]));
-            return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low),
-                                                 reinterpret_cast<const double*>(l.quads + at[j])));
-        };
-        const __m256 even = _mm256_castsi256_ps(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(two(0, 1)), two(4, 5), 1));
-        const __m256 odd = _mm256_castsi256_ps(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(two(2, 3)), two(6, 7), 1));
-        // A block word's low half holds its top texels, the high half its
-        // bottom ones.
-        return Half{_mm256_castps_si256(_mm256_shuffle_ps(even, odd, 0x88)),
-                    _mm256_castps_si256(_mm256_shuffle_ps(even, odd, 0xDD)),
-                    _mm256_and_si256(uf, weightMask), _mm256_and_si256(vf, weightMask)};
+    auto down = [&](V top, V bottom) LAMBDA16 {
+        const V rounded = _mm256_set1_epi32((1 << 23) + 32768);
+        const V low = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), weightsLow), rounded);
+        const V high = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), weightsHigh), rounded);
+        return _mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16));
     };
-    const Half a = half(sLow, tLow), b = half(sHigh, tHigh);
-    const V left = _mm256_set1_epi32(0xFFFF);
-    auto pair = [&](V x, V y) LAMBDA16 {
-        return std::pair{_mm256_packus_epi32(_mm256_and_si256(x, left), _mm256_and_si256(y, left)),
-                         _mm256_packus_epi32(_mm256_srli_epi32(x, 16), _mm256_srli_epi32(y, 16))};
-    };
-    const auto [t00, t10] = pair(a.top, b.top);
-    const auto [t01, t11] = pair(a.bottom, b.bottom);
-    const V hx = _mm256_packus_epi32(a.fx, b.fx), hy = _mm256_packus_epi32(a.fy, b.fy);
-    const V gx = _mm256_sub_epi16(set16(256), hx), gy = _mm256_sub_epi16(set16(256), hy);
-    const Channels c00 = expand(t00), c10 = expand(t10), c01 = expand(t01), c11 = expand(t11);
-    auto across = [&](V l0, V r0) LAMBDA16 {
-        return _mm256_add_epi16(_mm256_mullo_epi16(l0, gx), _mm256_mullo_epi16(r0, hx));
-    };
-    red = down(across(c00.r, c10.r), across(c01.r, c11.r), gy, hy);
-    green = down(across(c00.g, c10.g), across(c01.g, c11.g), gy, hy);
-    blue = down(across(c00.b, c10.b), across(c01.b, c11.b), gy, hy);
+    red = down(across(c00.r, c10.r), across(c01.r, c11.r));
+    green = down(across(c00.g, c10.g), across(c01.g, c11.g));
+    blue = down(across(c00.b, c10.b), across(c01.b, c11.b));
 }
 
 struct Sixteen {
@@ -193,11 +238,12 @@ struct Sixteen {
 };
 
 // finishEight() of sixteen fragments over the pixels at COLOUR and DEPTH.
-WIDE16 int finishSixteen(const Pipeline& p, WideBlend blend, const Sixteen& in, uint16_t* colour,
-                         uint16_t* depth) {
-    const RenderState& s = *p.state;
+template <WideBlend blend, Finishing known>
+WIDE16 V finishSixteen(const FinishState& p, const Sixteen& in, uint16_t* colour, uint16_t* depth) {
     V r = in.r, g = in.g, b = in.b, a = in.a;
-    switch (s.colour) {
+    const bool alphaTest = !known.fixed && p.alphaTest;
+    const bool colourWrite = known.fixed || p.colourWrite;
+    switch (known.fixed ? known.colour : p.colour) {
     case ColourSource::Constant:
         r = set16(p.constR), g = set16(p.constG), b = set16(p.constB);
         break;
@@ -207,44 +253,41 @@ WIDE16 int finishSixteen(const Pipeline& p, WideBlend blend, const Sixteen& in, 
         r = mul8(in.tr, r), g = mul8(in.tg, g), b = mul8(in.tb, b);
         break;
     }
-    switch (s.alpha) {
+    switch (known.fixed ? known.alpha : p.alpha) {
     case AlphaSource::Constant: a = set16(p.constA); break;
     case AlphaSource::Iterated: break;
     case AlphaSource::Texture: a = in.ta; break;
     case AlphaSource::TextureTimesIterated: a = mul8(in.ta, a); break;
     }
     V mask = in.live;
-    if (p.alphaTest)
-        mask = _mm256_and_si256(mask, compareMask(s.alphaFunction, a, set16(s.alphaReference)));
-    if (_mm256_movemask_epi8(mask) == 0) return 0;
+    if (alphaTest) {
+        mask = _mm256_and_si256(mask, compareMask(p.alphaFunction, a, set16(p.alphaReference)));
+        if (_mm256_testz_si256(mask, mask)) return mask;
+    }
     V* colourAt = reinterpret_cast<V*>(colour);
     const V old = inPackedOrder(_mm256_loadu_si256(colourAt));
     if (blend != WideBlend::Opaque) {
         const Channels d = expand(old);
-        const V half = set16(127);
         switch (blend) {
         case WideBlend::Alpha: {
             const V rest = _mm256_sub_epi16(set16(255), a);
             auto mix = [&](V src, V dst) LAMBDA16 {
-                return div255(_mm256_add_epi16(
-                    _mm256_add_epi16(_mm256_mullo_epi16(src, a), _mm256_mullo_epi16(dst, rest)),
-                    half));
+                return div255Rounded(
+                    _mm256_add_epi16(_mm256_mullo_epi16(src, a), _mm256_mullo_epi16(dst, rest)));
             };
             r = mix(r, d.r), g = mix(g, d.g), b = mix(b, d.b);
             break;
         }
         case WideBlend::Additive: {
             auto add = [&](V src, V dst) LAMBDA16 {
-                return min255(_mm256_add_epi16(
-                    dst, div255(_mm256_add_epi16(_mm256_mullo_epi16(src, a), half))));
+                return min255(_mm256_add_epi16(dst, div255Rounded(_mm256_mullo_epi16(src, a))));
             };
             r = add(r, d.r), g = add(g, d.g), b = add(b, d.b);
             break;
         }
         case WideBlend::Multiply: {
-            auto times = [&](V src, V dst) LAMBDA16 {
-                return div255(_mm256_add_epi16(_mm256_mullo_epi16(src, dst), half));
-            };
+            auto times = [&](V src, V dst)
+                             LAMBDA16 { return div255Rounded(_mm256_mullo_epi16(src, dst)); };
             r = times(r, d.r), g = times(g, d.g), b = times(b, d.b);
             break;
         }
@@ -254,7 +297,7 @@ WIDE16 int finishSixteen(const Pipeline& p, WideBlend blend, const Sixteen& in, 
             break;
         }
     }
-    if (p.colourWrite) {
+    if (colourWrite) {
         const V packed =
             _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
                                             _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
@@ -266,7 +309,7 @@ WIDE16 int finishSixteen(const Pipeline& p, WideBlend blend, const Sixteen& in, 
         const V stored = inPackedOrder(_mm256_loadu_si256(depthAt));
         _mm256_storeu_si256(depthAt, inPackedOrder(select(mask, in.depth, stored)));
     }
-    return std::popcount(unsigned(_mm256_movemask_epi8(mask))) / 2;
+    return mask;
 }
 
 // AVX2 and POPCNT from the processor, and the YMM registers' state enabled
@@ -290,15 +333,29 @@ bool hasAvx2() {
     return has;
 }
 
-template <bool DepthTest, WideBlend blend>
+// The sixteen-wide span, as drawSpanQuads() runs one of eight: the
+// scene's combines have their groups inside the span on their own.
+template <DepthCheck depthCheck, WideBlend blend, Finishing known>
 [[gnu::target("avx2,popcnt")]] void drawSixteen(Pipeline& p, const SpanStart& start, size_t row,
                                                 int x0, int x1) {
+    constexpr bool DepthTest = depthCheck != DepthCheck::None;
     const RenderState& s = *p.state;
     const Sampler& sm = p.sampler;
+    const FinishState finishing(p);
     const bool fetch = p.textured && !sm.uniform;
-    V colourLow[4], colourHigh[4], colourStep[4];
+    const ColourSource colourSource = known.fixed ? known.colour : finishing.colour;
+    const AlphaSource alphaSource = known.fixed ? known.alpha : finishing.alpha;
+    const bool iteratedColour = colourSource == ColourSource::Iterated ||
+                                colourSource == ColourSource::TextureTimesIterated;
+    const bool iteratedAlpha =
+        alphaSource == AlphaSource::Iterated || alphaSource == AlphaSource::TextureTimesIterated;
+    // Only the iterated channels that the combine takes move along the
+    // span, and of those only the ones with a step: a channel without one
+    // is the same in every lane, found once. Lanes past the span's end
+    // wrap, as in the eight-wide span.
+    V colourLow[4], colourHigh[4], colourStep[4], channel[4];
+    bool moving[4];
     for (int c = 0; c < 4; ++c) {
-        // Lanes past the span's end wrap, as in the eight-wide span.
         const uint32_t f = uint32_t(start.fixed[c]), d = uint32_t(start.step[c]);
         colourLow[c] =
             _mm256_add_epi32(_mm256_set1_epi32(int32_t(f)),
@@ -306,30 +363,22 @@ template <bool DepthTest, WideBlend blend>
                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
         colourHigh[c] = _mm256_add_epi32(colourLow[c], _mm256_set1_epi32(int32_t(8 * d)));
         colourStep[c] = _mm256_set1_epi32(int32_t(16 * d));
+        const bool taken = c < 3 ? iteratedColour : iteratedAlpha;
+        moving[c] = taken && d != 0;
+        channel[c] = set16(taken ? std::clamp(start.fixed[c] >> 16, 0, 255) : 0);
     }
+    // s/w and t/w times the level's scale256, as drawSpanQuads() takes
+    // them (the caller has found that this changes no rounding).
+    const QuadLevel level(sm);
+    const QuadLevel8 level8(level);
+    const float k = level.scale256;
     const __m256 oowRow = _mm256_set1_ps(start.oowRow), oowDx = _mm256_set1_ps(start.oowDx);
-    const __m256 sowRow = _mm256_set1_ps(start.sowRow), sowDx = _mm256_set1_ps(start.sowDx);
-    const __m256 towRow = _mm256_set1_ps(start.towRow), towDx = _mm256_set1_ps(start.towDx);
+    const __m256 sowRow = _mm256_set1_ps(start.sowRow * k), sowDx = _mm256_set1_ps(start.sowDx * k);
+    const __m256 towRow = _mm256_set1_ps(start.towRow * k), towDx = _mm256_set1_ps(start.towDx * k);
     const bool needDepth = DepthTest || p.depthWrite;
-    const bool iteratedColour =
-        s.colour == ColourSource::Iterated || s.colour == ColourSource::TextureTimesIterated;
-    const bool iteratedAlpha =
-        s.alpha == AlphaSource::Iterated || s.alpha == AlphaSource::TextureTimesIterated;
     const V sign = set16(0x8000);
     const V biasUp = set16(std::max<int>(s.depthBias, 0));
     const V biasDown = set16(std::max<int>(-s.depthBias, 0));
-    // Lane numbers in the packed order, for the lanes inside a short group.
-    const V laneNumbers = _mm256_setr_epi16(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
-    // Only the iterated channels that the combine takes move along the
-    // span, and of those only the ones with a step: a channel without one
-    // is the same in every lane, found once.
-    bool moving[4];
-    V channel[4];
-    for (int c = 0; c < 4; ++c) {
-        const bool taken = c < 3 ? iteratedColour : iteratedAlpha;
-        moving[c] = taken && start.step[c] != 0;
-        channel[c] = set16(taken ? std::clamp(start.fixed[c] >> 16, 0, 255) : 0);
-    }
     Sixteen e{};
     if (p.textured && !fetch) {
         const uint32_t t = sm.uniformColour;
@@ -337,8 +386,91 @@ template <bool DepthTest, WideBlend blend>
         e.tb = set16(int(t & 255)), e.ta = set16(int(t >> 24));
     }
     if (fetch) e.ta = set16(255);
+    V written = _mm256_setzero_si256(); // lanes written, at most 32767 groups a span
+    // A group's first half, as drawSpanQuads() has it: its depth and test
+    // and its texels' blocks and weights (none where no fragment passed).
+    struct Ahead {
+        Quads16 quads;
+        V depth, live;
+    };
+    auto ahead = [&](__m256 fxLow, const uint16_t* depth, V live) LAMBDA16 {
+        const __m256 fxHigh = _mm256_add_ps(fxLow, _mm256_set1_ps(8));
+        const __m256 one = _mm256_set1_ps(1);
+        const __m256 wLow = _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxLow)));
+        const __m256 wHigh =
+            _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxHigh)));
+        Ahead a;
+        V d = _mm256_setzero_si256();
+        if (needDepth)
+            d = _mm256_xor_si256(_mm256_packs_epi32(depthOfEightW(wLow), depthOfEightW(wHigh)),
+                                 sign);
+        a.depth = _mm256_subs_epu16(_mm256_adds_epu16(d, biasUp), biasDown);
+        a.live = live;
+        if (DepthTest) {
+            const V stored = inPackedOrder(_mm256_loadu_si256(reinterpret_cast<const V*>(depth)));
+            a.live =
+                _mm256_and_si256(a.live, depthPasses<depthCheck>(s.depthFunction, a.depth, stored));
+        }
+        if (!fetch || _mm256_testz_si256(a.live, a.live))
+            a.quads = Quads16{};
+        else
+            a.quads = quadsOfSixteen(
+                level8, _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxLow)), wLow),
+                _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxHigh)), wHigh),
+                _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxLow)), wLow),
+                _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxHigh)), wHigh));
+        return a;
+    };
+    // Its second half: the iterated colour, the filter and the finish.
+    auto finish = [&](const Ahead& a, uint16_t* colour, uint16_t* depth) LAMBDA16 {
+        e.depth = a.depth, e.live = a.live;
+        auto advance = [&](int c) LAMBDA16 {
+            if (!moving[c]) return;
+            channel[c] = channelOfSixteen(colourLow[c], colourHigh[c]);
+            colourLow[c] = _mm256_add_epi32(colourLow[c], colourStep[c]);
+            colourHigh[c] = _mm256_add_epi32(colourHigh[c], colourStep[c]);
+        };
+        advance(0), advance(1), advance(2), advance(3);
+        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
+        if (_mm256_testz_si256(e.live, e.live)) return;
+        if (fetch) filterSixteen(a.quads, e.tr, e.tg, e.tb);
+        written =
+            _mm256_sub_epi16(written, finishSixteen<blend, known>(finishing, e, colour, depth));
+    };
+    // Pixel columns as floats, exact: far below 2^24.
+    __m256 fxLow = _mm256_cvtepi32_ps(
+        _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 sixteen = _mm256_set1_ps(16);
+    int from = x0;
+    // The scene's combines run the groups inside the span on their own,
+    // each one's first half before the second half of the one before, as
+    // drawSpanQuads() does; the others keep the group in one place, which
+    // keeps their code small.
+    if (known.fixed && x1 - from >= 16) {
+        // Two groups a round, the two halves' places taken in turn.
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm256_set1_epi16(-1)), b;
+        for (; x1 - from >= 48; from += 32, fxLow = _mm256_add_ps(fxLow, _mm256_set1_ps(32))) {
+            const size_t at = row + size_t(from);
+            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = ahead(_mm256_add_ps(fxLow, _mm256_set1_ps(32)), p.depth + at + 32,
+                      _mm256_set1_epi16(-1));
+            finish(b, p.colour + at + 16, p.depth + at + 16);
+        }
+        if (x1 - from >= 32) {
+            const size_t at = row + size_t(from);
+            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            finish(a, p.colour + at, p.depth + at);
+            a = b;
+            from += 16, fxLow = _mm256_add_ps(fxLow, sixteen);
+        }
+        finish(a, p.colour + row + size_t(from), p.depth + row + size_t(from));
+        from += 16, fxLow = _mm256_add_ps(fxLow, sixteen);
+    }
+    // Lane numbers in the packed order, for the lanes inside a short group.
+    const V laneNumbers = _mm256_setr_epi16(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
     alignas(32) uint16_t colourCopy[16], depthCopy[16];
-    for (int from = x0; from < x1; from += 16) {
+    for (; from < x1; from += 16, fxLow = _mm256_add_ps(fxLow, sixteen)) {
         const int n = std::min(16, x1 - from);
         const size_t at = row + size_t(from);
         // At the buffers' very end sixteen pixels would reach past them:
@@ -351,51 +483,24 @@ template <bool DepthTest, WideBlend blend>
             std::copy_n(colour, n, colourCopy), std::copy_n(depth, n, depthCopy);
             colour = colourCopy, depth = depthCopy;
         }
-        const __m256 fxLow = _mm256_cvtepi32_ps(
-            _mm256_add_epi32(_mm256_set1_epi32(from), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-        const __m256 fxHigh = _mm256_add_ps(fxLow, _mm256_set1_ps(8));
-        const __m256 one = _mm256_set1_ps(1);
-        const __m256 wLow = _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxLow)));
-        const __m256 wHigh =
-            _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxHigh)));
-        e.live = _mm256_cmpgt_epi16(set16(n), laneNumbers);
-        V d = _mm256_setzero_si256();
-        if (needDepth)
-            d = _mm256_xor_si256(_mm256_packs_epi32(depthOfEightW(wLow), depthOfEightW(wHigh)),
-                                 sign);
-        e.depth = _mm256_subs_epu16(_mm256_adds_epu16(d, biasUp), biasDown);
-        if (DepthTest) {
-            const V stored = inPackedOrder(_mm256_loadu_si256(reinterpret_cast<const V*>(depth)));
-            e.live = _mm256_and_si256(e.live,
-                                      compareMask(s.depthFunction, _mm256_xor_si256(e.depth, sign),
-                                                  _mm256_xor_si256(stored, sign)));
-        }
-        for (int c = 0; c < 4; ++c) {
-            if (!moving[c]) continue;
-            channel[c] = channelOfSixteen(colourLow[c], colourHigh[c]);
-            colourLow[c] = _mm256_add_epi32(colourLow[c], colourStep[c]);
-            colourHigh[c] = _mm256_add_epi32(colourHigh[c], colourStep[c]);
-        }
-        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
-        if (_mm256_movemask_epi8(e.live) == 0) continue;
-        if (fetch) {
-            const __m256 sLow =
-                _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxLow)), wLow);
-            const __m256 sHigh =
-                _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxHigh)), wHigh);
-            const __m256 tLow =
-                _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxLow)), wLow);
-            const __m256 tHigh =
-                _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxHigh)), wHigh);
-            sampleSixteen(sm, sLow, sHigh, tLow, tHigh, e.tr, e.tg, e.tb);
-        }
-        p.written += uint64_t(finishSixteen(p, blend, e, colour, depth));
+        finish(ahead(fxLow, depth, _mm256_cmpgt_epi16(set16(n), laneNumbers)), colour, depth);
         if (copied) {
             std::copy_n(colourCopy, n, p.colour + at);
             std::copy_n(depthCopy, n, p.depth + at);
         }
     }
+    const V pairs = _mm256_madd_epi16(written, _mm256_set1_epi16(1));
+    const __m128i four =
+        _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    const __m128i two = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
+    p.written += uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(two, _mm_shuffle_epi32(two, 0xB1))));
 }
+
+struct Spans16 {
+    template <DepthCheck check, WideBlend blend, Finishing known>
+    static constexpr auto of = drawSixteen<check, blend, known>;
+};
+constexpr auto spans16 = spanTable<Spans16>();
 
 } // namespace
 
@@ -406,19 +511,8 @@ bool wide16Usable(const Pipeline& p) {
     return !p.textured || sm.uniform || oneLevelOfQuads(sm);
 }
 
-void drawSpanWide16(Pipeline& p, const SpanStart& start, size_t row, int x0, int x1,
-                    bool depthTest) {
-    // One span for each blend and depth test: the loop then holds only the
-    // blend it runs.
-    using Fn = void (*)(Pipeline&, const SpanStart&, size_t, int, int);
-    constexpr Fn spans[2][5] = {
-        {drawSixteen<false, WideBlend::Opaque>, drawSixteen<false, WideBlend::Alpha>,
-         drawSixteen<false, WideBlend::Additive>, drawSixteen<false, WideBlend::Multiply>,
-         drawSixteen<false, WideBlend::AddBoth>},
-        {drawSixteen<true, WideBlend::Opaque>, drawSixteen<true, WideBlend::Alpha>,
-         drawSixteen<true, WideBlend::Additive>, drawSixteen<true, WideBlend::Multiply>,
-         drawSixteen<true, WideBlend::AddBoth>}};
-    spans[depthTest][int(wideBlendOf(p))](p, start, row, x0, x1);
+void drawSpanWide16(Pipeline& p, const SpanStart& start, size_t row, int x0, int x1) {
+    spanFor(spans16, p)(p, start, row, x0, x1);
 }
 
 #else
@@ -427,7 +521,7 @@ bool wide16Usable(const Pipeline&) {
     return false;
 }
 
-void drawSpanWide16(Pipeline&, const SpanStart&, size_t, int, int, bool) {}
+void drawSpanWide16(Pipeline&, const SpanStart&, size_t, int, int) {}
 
 #endif
 

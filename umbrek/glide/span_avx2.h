@@ -25,8 +25,8 @@ struct SpanStart {
 bool wide16Usable(const Pipeline& p);
 void allowWide16(bool allowed);
 
-// Draws pixels X0 .. X1 - 1 of the row starting at ROW in the buffers.
-void drawSpanWide16(Pipeline& p, const SpanStart& start, size_t row, int x0, int x1,
-                    bool depthTest);
+// Draws pixels X0 .. X1 - 1 of the row starting at ROW in the buffers, for
+// a row whose planes allow the eight-wide spans' short cuts.
+void drawSpanWide16(Pipeline& p, const SpanStart& start, size_t row, int x0, int x1);
 
 } // namespace umbrek::glide

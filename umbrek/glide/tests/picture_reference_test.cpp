@@ -155,6 +155,18 @@ TEST(PictureReference, EveryPassLeavesItsRecordedPicture) {
              slanted();
          },
          0x96d4acbfa3ff1ceeull},
+        {"blends of alpha at alpha 255",
+         [] {
+             texture(GR_TEXFMT_RGB_565);
+             guColorCombineFunction(GR_COLORCOMBINE_DECAL_TEXTURE);
+             fullScreen();
+             guColorCombineFunction(GR_COLORCOMBINE_TEXTURE_TIMES_ITRGB);
+             alphaBlend();
+             fullScreen(255);
+             grAlphaBlendFunction(GR_BLEND_SRC_ALPHA, GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ZERO);
+             sprites();
+         },
+         0x8b3feec57a6cee76ull},
         {"opaque w-buffered triangles",
          [] {
              texture(GR_TEXFMT_RGB_565);

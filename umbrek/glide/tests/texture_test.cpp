@@ -422,6 +422,73 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
     EXPECT_NE(pictures[0].back(), 0x8000); // the depth was written
 }
 
+// Texture coordinates and 1/w at the ends of the float range, where the
+// board's spans of one 5-6-5 level take no short cut, and around those
+// ends: coordinates near 0, near the 2^30 that toFixed8() pins them to, s/w
+// and t/w planes too small or too large to scale exactly, 1/w from behind
+// the eye to far beyond the depth range. Every span leaves what the
+// reference spans leave.
+TEST_F(Textures, SpansOfExtremeCoordinatesLeaveWhatTheReferenceSpansLeave) {
+    struct Case {
+        const char* name;
+        float s0, s1, t0, t1, oowLeft, oowRight;
+    };
+    const Case cases[] = {
+        {"around 0", -0.05f, 0.07f, -0.03f, 0.01f, 1, 0.5f},
+        {"tiny s/w and t/w", 1e-33f, 3e-33f, -2e-33f, 1e-33f, 1, 1},
+        {"subnormal s/w", 1e-40f, 4e-40f, 0, 1e-40f, 1, 2},
+        {"near the pinned coordinates", 6.7e7f, 1.3e8f, -1.3e8f, -6.7e7f, 1, 1},
+        {"huge s/w", 1e21f, 3e21f, 2e20f, -5e20f, 1, 1},
+        {"huge 1/w", 10, 200, 30, 40, 1e20f, 3e19f},
+        {"1/w through 0", 10, 200, 30, 40, 0.5f, -0.5f},
+        {"tiny 1/w", 10, 200, 30, 40, 1e-30f, 2e-30f},
+        {"subnormal s/w at a huge w", 0.3f, 1.7f, 0.2f, 1.1f, 5e-39f, 7e-39f},
+        {"1/w past the float range", 0.01f, 0.011f, 0.02f, 0.021f, 3.4028235e38f, 3.4018e38f},
+    };
+    std::vector<uint16_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint16_t(i * 2654435761u >> 11);
+    auto corner = [](float x, float y, float s, float t, float oow) {
+        GrVertex v = texVertex(x, y, s, t, oow);
+        v.a = 160;
+        return v;
+    };
+    for (const Case& c : cases)
+        for (const int filter : {GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_POINT_SAMPLED}) {
+            SCOPED_TRACE(std::string(c.name) + (filter ? " bilinear" : " point sampled"));
+            // The sixteen-wide spans where the processor has them, the
+            // eight-wide ones, then the reference.
+            std::vector<uint16_t> pictures[3];
+            for (int way = 0; way < 3; ++way) {
+                options().generalSpans = way == 2;
+                allowWide16(way == 0);
+                useTexture({4, 4, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, texels.data()});
+                grTexFilterMode(GR_TMU0, filter, filter);
+                guAlphaSource(GR_ALPHASOURCE_ITERATED_ALPHA);
+                grAlphaBlendFunction(GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_BLEND_ONE,
+                                     GR_BLEND_ZERO);
+                grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
+                grDepthBufferFunction(GR_CMP_LEQUAL);
+                grDepthMask(FXTRUE);
+                grBufferClear(0x40608000, 0, 0xFFFF);
+                const GrVertex a = corner(3, 2, c.s0, c.t0, c.oowLeft);
+                const GrVertex b = corner(300, 2, c.s1, c.t0, c.oowRight);
+                const GrVertex d = corner(300, 9, c.s1, c.t1, c.oowRight);
+                const GrVertex e = corner(3, 9, c.s0, c.t1, c.oowLeft);
+                grDrawTriangle(&a, &b, &d);
+                grDrawTriangle(&a, &d, &e);
+                for (int y = 0; y < 10; ++y)
+                    for (int x = 0; x < 304; ++x) {
+                        pictures[way].push_back(pixel(x, y));
+                        pictures[way].push_back(depthAt(x, y));
+                    }
+            }
+            options().generalSpans = false;
+            allowWide16(true);
+            EXPECT_EQ(pictures[0], pictures[2]);
+            EXPECT_EQ(pictures[1], pictures[2]) << "(eight-wide)";
+        }
+}
+
 // The board's own spans (eight fragments at a time, texels fetched only for
 // fragments that passed, none for a texture of one colour) must leave the
 // colour and depth buffers exactly as the reference spans do, on random
