@@ -23,7 +23,7 @@ enum { drums, bassline, chords, melody };
 
 // Note indexes: 24 is the lowest C of the trackers' three octaves.
 constexpr int C1 = 24, F1 = 29, G1 = 31, A1 = 33;
-constexpr int C2 = 36, D2 = 38, E2 = 40, F2 = 41, G2 = 43, A2 = 45, B2 = 47;
+constexpr int C2 = 36, E2 = 40, F2 = 41, G2 = 43, A2 = 45, B2 = 47;
 constexpr int C3 = 48, D3 = 50, E3 = 52, F3 = 53, G3 = 55, A3 = 57;
 
 // The drums are synthesized for playing at note C2 (period 428).
