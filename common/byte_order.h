@@ -54,28 +54,28 @@ inline void appendField(std::vector<uint8_t>& out, const uint8_t (&field)[N]) {
     for (uint8_t byte : field) out.push_back(byte);
 }
 
-inline void appendLe16(std::vector<uint8_t>& out, uint16_t value) {
-    uint8_t field[2];
-    storeLe16(field, value);
+// A field of N bytes laid by one of the stores above, appended.
+template <std::size_t N, typename Value>
+inline void appendStored(std::vector<uint8_t>& out, Value value, void (*store)(uint8_t*, Value)) {
+    uint8_t field[N];
+    store(field, value);
     appendField(out, field);
+}
+
+inline void appendLe16(std::vector<uint8_t>& out, uint16_t value) {
+    appendStored<2>(out, value, storeLe16);
 }
 
 inline void appendLe32(std::vector<uint8_t>& out, uint32_t value) {
-    uint8_t field[4];
-    storeLe32(field, value);
-    appendField(out, field);
+    appendStored<4>(out, value, storeLe32);
 }
 
 inline void appendBe16(std::vector<uint8_t>& out, uint16_t value) {
-    uint8_t field[2];
-    storeBe16(field, value);
-    appendField(out, field);
+    appendStored<2>(out, value, storeBe16);
 }
 
 inline void appendBe32(std::vector<uint8_t>& out, uint32_t value) {
-    uint8_t field[4];
-    storeBe32(field, value);
-    appendField(out, field);
+    appendStored<4>(out, value, storeBe32);
 }
 
 // The stream readers take their bytes with fgetc and do not test for the end

@@ -19,7 +19,8 @@ POINT screenSize();
 bool waitForScreen(POINT wanted);
 
 // testhost screen WIDTHxHEIGHT: the above on its own, for a test run to start
-// from a known display. Prints the size reached and whether it had to be set.
+// from a known display. Prints the size before and after; 0 when the size
+// wanted was reached.
 int runScreen(int argc, char** argv);
 
 } // namespace testhost

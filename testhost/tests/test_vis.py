@@ -362,10 +362,9 @@ class VisTest(ProbeTest):
     def test_screen_brings_a_kept_mode_back(self):
         # A mode left behind, stored as the one to return to: the later
         # returns land on it until testhost screen stores the wanted one.
-        for size, before, rc_wanted in (("640x480", [1024, 768], 0),
-                                        ("1024x768", [640, 480], 0)):
+        for size, before in (("640x480", [1024, 768]), ("1024x768", [640, 480])):
             rc, out, err = run_windows(TESTHOST, "screen", size)
-            self.assertEqual(rc, rc_wanted, err)
+            self.assertEqual(rc, 0, err)
             data = json.loads(out.splitlines()[-1])
             self.assertEqual(data["before"], before)
             self.assertEqual(data["after"], [int(v) for v in size.split("x")])
