@@ -45,6 +45,10 @@ protected:
     // Plays the file to its end (or until stopped); returns startPlayback's result.
     int play(const Bytes& file, const char* name, int seekAtPass = -1, int seekMs = 0) {
         path = writeTemp(file, name);
+        return playFile(seekAtPass, seekMs);
+    }
+    // The same for the file already at `path`.
+    int playFile(int seekAtPass = -1, int seekMs = 0) {
         if (!source.open(path)) return -1;
         decoder = createDecoder(Settings(), &source, &equalizer);
         player.prepare();
@@ -170,6 +174,29 @@ TEST_F(SongPlayingTest, FilesThatAreNotSongs) {
     host = FakeHost();
     EXPECT_EQ(play(s.tag + Bytes(s.audio.begin(), s.audio.end() - 150), "cut.tqz"), 0);
     EXPECT_EQ(host.endMarkers, 1);
+}
+
+// A file of nothing but junk behind its tag is searched through for a
+// frame, twice (for its length, then by the decoder): at the speed of
+// reading it, even where every byte could begin a frame's sync.
+TEST_F(SongPlayingTest, AHundredMegabytesOfJunkAreRefused) {
+    Song s = demo();
+    for (uint8_t fill : {0xFF, 0x00}) {
+        SCOPED_TRACE(int(fill));
+        path = jk::test::tempPath("junk.tqz");
+        std::FILE* f = jk::test::openFile(path, "wb");
+        const Bytes block(1 << 20, fill);
+        bool written = std::fwrite(s.tag.data(), 1, s.tag.size(), f) == s.tag.size();
+        for (int i = 0; i < 100 && written; ++i)
+            written = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+        if (std::fclose(f) != 0 || !written) jk::test::failWith("cannot write", path);
+        host = FakeHost();
+        EXPECT_EQ(playFile(), -1);
+        EXPECT_TRUE(host.written.empty());
+        EXPECT_EQ(source.streamLengthMs(), -1);
+        source.close();
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(SongPlayingTest, CorruptedSongsEndCleanly) {
