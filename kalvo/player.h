@@ -65,7 +65,7 @@ private:
 
     int openSong(InputModule* module, FrameDecoder* decoder);
     // Serves a pending seek at its target clamped to 0..the length.
-    bool serveSeek();
+    void serveSeek();
     // Decodes frames until one gives PCM, the end is reached, or a stop or a
     // seek is pending.
     void decodeOne();
