@@ -110,9 +110,9 @@ int Player::openSong(InputModule* module, FrameDecoder* decoder) {
     return playbackStarted;
 }
 
-bool Player::serveSeek() {
+void Player::serveSeek() {
     int32_t t = seekTargetMs_.exchange(noPendingSeek);
-    if (t == noPendingSeek) return false;
+    if (t == noPendingSeek) return;
     // The host may ask for any time; the clock and the stream keep to the song.
     int32_t length = lengthMs();
     if (t < 0) t = 0;
@@ -125,7 +125,6 @@ bool Player::serveSeek() {
     decoder_->reset();
     bufferedBytes_ = 0;
     if (source_) source_->seek(t, averageKbps_.load());
-    return true;
 }
 
 void Player::countFrame(int bitRate) {
@@ -189,7 +188,9 @@ void Player::writeBuffered() {
 }
 
 Player::Pass Player::pass() {
-    bool wrote = serveSeek();
+    // A pass that only serves a seek has written nothing, so the thread
+    // sleeps after it as after any idle pass.
+    serveSeek();
     OutputModule* out = module_->hostOutput;
     if (ended_ == endWritten) {
         out->writableBytes();
@@ -197,12 +198,13 @@ Player::Pass Player::pass() {
             if (post_) post_(postUser_);
             return Pass::ended;
         }
-        return wrote ? Pass::wrote : Pass::idle;
+        return Pass::idle;
     }
     int64_t need = blockBytes_;
     if (module_->dspActiveQuery && module_->dspActiveQuery()) need *= 2;
-    if (out->writableBytes() < need) return wrote ? Pass::wrote : Pass::idle;
+    if (out->writableBytes() < need) return Pass::idle;
     decodeOne();
+    bool wrote = false;
     if (bufferedBytes_ > 0) {
         writeBuffered();
         wrote = true;

@@ -52,8 +52,9 @@ public:
     void resume() { paused_.store(false); }
     int paused() const { return paused_.load() ? 1 : 0; }
     int32_t positionMs() const;
-    // The length the stream's VBR header or its variable-rate frames give,
-    // else the stream's bytes at the average bit rate; -1 without a song or a rate.
+    // The length the stream's VBR header or its frames give (SongSource::
+    // streamLengthMs), else the stream's bytes at the average bit rate; -1
+    // without a song or a rate.
     int32_t lengthMs() const;
     int32_t playClockMs() const { return playClockMs_.load(); }
     int averageKbps() const { return averageKbps_.load(); }
@@ -64,7 +65,7 @@ private:
 
     int openSong(InputModule* module, FrameDecoder* decoder);
     // Serves a pending seek at its target clamped to 0..the length.
-    bool serveSeek();
+    void serveSeek();
     // Decodes frames until one gives PCM, the end is reached, or a stop or a
     // seek is pending.
     void decodeOne();

@@ -2,7 +2,8 @@
 // of its ID3v2 tag up to a trailing ID3v1 tag, read by the decoder and
 // positioned by time at the running average bit rate, or by the stream's own
 // VBR header when its first frame is one (that frame is then left out), or by
-// its frames when they have no one bit rate and no header speaks for them.
+// its frames when no header speaks for them and they have no one bit rate or
+// do not fill the stream.
 #pragma once
 
 #include "kalvo/frame_index.h"
@@ -33,12 +34,12 @@ public:
 
     // Positions the stream at ms x kbps / 8 bytes (rounded, lowered to a
     // multiple of 8) after its start, never past its end; with a believable
-    // VBR header, where the header puts ms instead, and in a variable-rate
-    // stream without one, where its frames put it.
+    // VBR header, where the header puts ms instead, and in a stream without
+    // one that its frames time (FrameIndex::timed), where its frames put it.
     void seek(int32_t ms, int32_t kbps);
-    // The length the stream's VBR header gives, else the time of a
-    // variable-rate stream's frames; -1 when the stream gives none (a
-    // constant rate then gives it from the bytes).
+    // The length the stream's VBR header gives, else the time of the frames
+    // of a stream that they time; -1 when the stream gives none (a constant
+    // rate then gives it from the bytes).
     int32_t streamLengthMs() const;
 
     int32_t byteSize() const;

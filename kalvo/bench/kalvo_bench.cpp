@@ -2,6 +2,8 @@
 // whole song through the song source and the decode passes to a host that
 // takes everything, against the bare decoder on the same bytes and against
 // libmpg123 (test tooling only). "realtime" is seconds of song per second.
+// Besides: the start of a song beside the refusal of a file of junk, and the
+// walk of a long song's frames when it opens.
 #include "host/testing/player_side.h"
 #include "kalvo/decoder_factory.h"
 #include "kalvo/mpeg/mpeg_decoder.h"
@@ -14,8 +16,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,41 +138,103 @@ void BM_ReadTags(benchmark::State& state) {
     }
 }
 
+// A file of the demo song's tag and `audioBytes` bytes of audio, filled by
+// `fill`, in the system's temporary folder for the life of the benchmark.
+class BigSong {
+public:
+    BigSong(size_t audioBytes,
+            const std::function<std::vector<uint8_t>(const std::vector<uint8_t>& song,
+                                                     size_t start)>& fill) {
+        std::vector<uint8_t> song = test::readFileBytes(demoSong);
+        size_t start = size_t(audioStartOf(song.data(), song.size()));
+        path_ =
+            (std::filesystem::temp_directory_path() /
+             ("kalvo-big-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".tqz"))
+                .string();
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        if (!f) return;
+        const std::vector<uint8_t> piece = fill(song, start);
+        written_ = std::fwrite(song.data(), 1, start, f) == start;
+        for (size_t total = 0; written_ && total < audioBytes; total += piece.size())
+            written_ = std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+        written_ = std::fclose(f) == 0 && written_;
+    }
+    ~BigSong() { std::remove(path_.c_str()); }
+    // Empty when the file could not be written.
+    std::string path() const { return written_ ? path_ : std::string(); }
+
+private:
+    std::string path_;
+    bool written_ = false;
+};
+
+// What the player waits for when it starts a song: the song source finds the
+// stream (and walks its frames when no header gives its length) and the first
+// frame is decoded. Returns startPlayback's answer.
+int openSong(const std::string& path) {
+    SongSource source;
+    if (!source.open(path)) return -2;
+    auto decoder = makeDecoder(&source);
+    Player player;
+    player.prepare();
+    int result = player.start(&module, decoder.get(), &source, nullptr, nullptr);
+    player.finish();
+    return result;
+}
+
+void BM_OpenSong(benchmark::State& state) {
+    for (auto _ : state) {
+        if (openSong(demoSong) != 0) {
+            state.SkipWithError("the demo song does not play");
+            break;
+        }
+    }
+}
+
+// 100 MiB of one byte behind the demo song's tag, 0xFF (where every byte
+// could begin a frame's sync) or 0x00: refused, after a search through all
+// of it for its length and then by the decoder.
+void BM_RefuseJunk(benchmark::State& state) {
+    BigSong junk(100u << 20, [&](const std::vector<uint8_t>&, size_t) {
+        return std::vector<uint8_t>(1 << 20, uint8_t(state.range(0)));
+    });
+    if (junk.path().empty()) {
+        state.SkipWithError("cannot write the junk file");
+        return;
+    }
+    for (auto _ : state) {
+        if (openSong(junk.path()) != -1) {
+            state.SkipWithError("the junk file is not refused");
+            break;
+        }
+    }
+}
+
 // Opening a song whose stream carries no VBR header walks all its frames
 // once: the cost of that walk over a 60 MB stream, the file in the page cache.
 void BM_OpenLongSong(benchmark::State& state) {
-    std::vector<uint8_t> song = test::readFileBytes(demoSong);
-    size_t start = size_t(audioStartOf(song.data(), song.size()));
-    std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("kalvo-long-" +
-          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".tqz"))
-            .string();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+    BigSong song(60u << 20, [](const std::vector<uint8_t>& demo, size_t start) {
+        return std::vector<uint8_t>(demo.begin() + int64_t(start), demo.end());
+    });
+    if (song.path().empty()) {
         state.SkipWithError("cannot write the long song");
         return;
     }
-    bool written = std::fwrite(song.data(), 1, start, f) == start;
-    for (size_t total = 0; written && total < (60u << 20); total += song.size() - start)
-        written =
-            std::fwrite(song.data() + start, 1, song.size() - start, f) == song.size() - start;
-    written = std::fclose(f) == 0 && written;
     for (auto _ : state) {
-        if (!written) break;
         SongSource source;
-        if (!source.open(path)) {
+        if (!source.open(song.path())) {
             state.SkipWithError("cannot open the long song");
             break;
         }
         benchmark::DoNotOptimize(source.streamLengthMs());
     }
-    if (!written) state.SkipWithError("cannot write the long song");
-    std::remove(path.c_str());
 }
 
 } // namespace
 
+BENCHMARK(BM_OpenSong)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseJunk)->Arg(0xFF)->Arg(0x00)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLongSong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaySong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecoderAlone)->Unit(benchmark::kMillisecond);

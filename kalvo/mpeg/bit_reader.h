@@ -25,6 +25,8 @@ struct BitCursor {
     uint32_t byteMask;
     uint32_t pos; // in bits, taken modulo the ring's size on every access
 
+    // The next 57 bits or more, left-aligned (the last ones 0).
+    uint64_t peek64() const { return loadBigEndian64(ring + ((pos >> 3) & byteMask)) << (pos & 7); }
     // The next 32 bits, left-aligned.
     uint32_t peek32() const {
         uint64_t w = loadBigEndian64(ring + ((pos >> 3) & byteMask));
@@ -57,6 +59,7 @@ public:
         return (hi << 16) | read(16);
     }
     uint32_t peek32() const { return cursor().peek32(); }
+    uint64_t peek64() const { return cursor().peek64(); }
     // Moves the read position by n bits; a negative n steps back over bits
     // already read, which then count as held again. A forward skip stops at
     // the end of the held bits.

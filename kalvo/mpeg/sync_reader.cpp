@@ -1,5 +1,8 @@
 #include "kalvo/mpeg/sync_reader.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace kalvo {
 
 void SyncReader::reset() {
@@ -36,8 +39,33 @@ bool SyncReader::agrees(uint32_t word) const {
     return (word & headerLockMask) == lockedPattern_ && parseFrameHeader(word).valid;
 }
 
+// Junk is passed over many places at a time, and only a place that could
+// start a header is tried. (A limit on how far to search would refuse a song
+// whose first frame lies far in; this costs little more than reading the
+// junk, so a file of nothing but junk is refused about as fast.)
+bool SyncReader::toPossibleHeader() {
+    BitCursor at = reader_.cursor();
+    const uint32_t places = reader_.bitsHeld() - 31; // those with 32 bits held
+    uint32_t passed = 0;
+    while (passed < places) {
+        uint32_t now = std::min(places - passed, 33u);
+        const uint64_t bits = at.peek64(), held = ~(~uint64_t(0) >> now);
+        uint64_t starts = (syncRuns(bits) & held) != 0 ? headerStarts(bits) & held : 0;
+        if (starts != 0) {
+            passed += uint32_t(std::countl_zero(starts));
+            break;
+        }
+        passed += now;
+        at.skip(now);
+    }
+    reader_.skip(int32_t(passed));
+    skipped_ += passed;
+    return passed < places;
+}
+
 Mp3Ssc SyncReader::search() {
     while (reader_.bitsHeld() >= 32) {
+        if (!toPossibleHeader()) break;
         uint32_t word = reader_.read32();
         FrameHeader h = parseFrameHeader(word);
         if (h.valid) {

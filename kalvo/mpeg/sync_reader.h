@@ -32,6 +32,9 @@ public:
 
 private:
     Mp3Ssc search();
+    // Moves the reader to the next place whose bits could be a valid header;
+    // false when no held place could (the reader is then past them all).
+    bool toPossibleHeader();
     Mp3Ssc checkNext();
     bool agrees(uint32_t word) const;
 

@@ -134,6 +134,11 @@ TEST_F(PlayerTest, WaitsForABlockOfRoomAndTwoWithTheSampleProcessor) {
     host.output.capacity = 2 * 4608;
     EXPECT_EQ(player.pass(), Player::Pass::wrote);
     EXPECT_EQ(decoder.calls, 2);
+    // A pass that only serves a seek has written nothing, and says so.
+    host.output.capacity = 4607;
+    player.requestSeek(0);
+    EXPECT_EQ(player.pass(), Player::Pass::idle);
+    EXPECT_EQ(host.output.flushes, std::vector<int>{0});
 }
 
 TEST_F(PlayerTest, ASeekFlushesResetsAndRestartsTheClock) {

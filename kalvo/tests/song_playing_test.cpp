@@ -45,15 +45,21 @@ protected:
     // Plays the file to its end (or until stopped); returns startPlayback's result.
     int play(const Bytes& file, const char* name, int seekAtPass = -1, int seekMs = 0) {
         path = writeTemp(file, name);
+        return playFile(seekAtPass, seekMs);
+    }
+    // The same for the file already at `path`.
+    int playFile(int seekAtPass = -1, int seekMs = 0) {
         if (!source.open(path)) return -1;
         decoder = createDecoder(Settings(), &source, &equalizer);
         player.prepare();
         int r = player.start(&fakeModule, decoder.get(), &source, post, nullptr);
         if (r != 0) return r;
+        lengthAtStart = player.lengthMs();
         for (int pass = 0; pass < 200000; ++pass) {
             if (pass == seekAtPass) player.requestSeek(seekMs);
             if (player.pass() == Player::Pass::ended || player.stopRequested()) break;
         }
+        lengthAtEnd = player.lengthMs();
         player.finish();
         return r;
     }
@@ -64,6 +70,7 @@ protected:
     std::unique_ptr<FrameDecoder> decoder;
     Player player;
     std::string path;
+    int32_t lengthAtStart = -1, lengthAtEnd = -1;
 };
 
 TEST_F(SongPlayingTest, TheDemoSongPlaysWholeAndLikeTheDecoderAlone) {
@@ -143,6 +150,75 @@ TEST_F(SongPlayingTest, ASeekPositionsTheStreamAndTheClock) {
     EXPECT_NEAR(double(after), 44100.0 * (double(s.audio.size() - 56000) / 14000), 2 * 1152);
 }
 
+// The demo song's frames (MPEG-1 at 44.1 kHz), split by their headers.
+std::vector<Bytes> framesOf(const Bytes& audio) {
+    static const int kbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    std::vector<Bytes> frames;
+    for (size_t pos = 0; pos + 4 <= audio.size();) {
+        size_t length =
+            size_t(144000 * kbps[audio[pos + 2] >> 4] / 44100 + (audio[pos + 2] >> 1 & 1));
+        frames.emplace_back(audio.begin() + int64_t(pos), audio.begin() + int64_t(pos + length));
+        pos += length;
+    }
+    return frames;
+}
+
+// However a stream is damaged, the length the player is told is the time it
+// plays: the frames that the decoder loses are not counted, nor are fake
+// headers it skips, and junk is no time. A clean stream keeps the length its
+// bytes give at its bit rate.
+TEST_F(SongPlayingTest, TheLengthOfADamagedStreamIsWhatPlays) {
+    Song s = demo();
+    const std::vector<Bytes> frames = framesOf(s.audio + s.audio); // 16 s at 112 kbit/s
+    ASSERT_EQ(frames.size(), 616u);
+    uint32_t seed = 1;
+    auto random = [&](uint32_t n) { return ((seed = seed * 1103515245 + 12345) >> 8) % n; };
+    auto noise = [&](size_t n, bool syncBytes) {
+        Bytes b(n);
+        for (auto& x : b) x = uint8_t(random(syncBytes ? 256 : 255));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        // What follows frame i in the stream; it may also cut the frame.
+        std::function<Bytes(size_t i, Bytes& frame)> after;
+    } cases[] = {
+        {"clean", [](size_t, Bytes&) { return Bytes(); }},
+        {"a fake header and random bytes after every frame",
+         [&](size_t, Bytes&) {
+             return Bytes{0xFF, 0xFB} + noise(2 + random(299), true);
+         }},
+        {"junk after every tenth frame",
+         [&](size_t i, Bytes&) { return i % 10 == 9 ? noise(50 + random(400), false) : Bytes(); }},
+        {"random bytes after every fifth frame",
+         [&](size_t i, Bytes&) { return i % 5 == 4 ? noise(1 + random(400), true) : Bytes(); }},
+        {"every eighth frame cut short",
+         [&](size_t i, Bytes& frame) {
+             if (i % 8 == 7) frame.resize(40 + random(uint32_t(frame.size()) - 80));
+             return Bytes();
+         }},
+        {"a stretch of noise",
+         [&](size_t i, Bytes&) { return i == 300 ? noise(60000, true) : Bytes(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes audio;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            Bytes frame = frames[i];
+            Bytes after = c.after(i, frame);
+            audio = audio + frame + after;
+        }
+        host = FakeHost();
+        ASSERT_EQ(play(s.tag + audio, "damaged.tqz"), 0);
+        const int32_t played = player.playClockMs();
+        EXPECT_NEAR(lengthAtStart, played, played / 100.0);
+        EXPECT_NEAR(lengthAtEnd, played, played / 100.0);
+        if (std::strcmp(c.name, "clean") == 0) {
+            EXPECT_EQ(lengthAtStart, int32_t(int64_t(audio.size()) * 8 / 112));
+        }
+    }
+}
+
 TEST_F(SongPlayingTest, TheEqualizerReachesTheDecoder) {
     Song s = demo();
     auto peak = [](const Bytes& pcm) {
@@ -170,6 +246,29 @@ TEST_F(SongPlayingTest, FilesThatAreNotSongs) {
     host = FakeHost();
     EXPECT_EQ(play(s.tag + Bytes(s.audio.begin(), s.audio.end() - 150), "cut.tqz"), 0);
     EXPECT_EQ(host.endMarkers, 1);
+}
+
+// A file of nothing but junk behind its tag is searched through for a
+// frame, twice (for its length, then by the decoder): at the speed of
+// reading it, even where every byte could begin a frame's sync.
+TEST_F(SongPlayingTest, AHundredMegabytesOfJunkAreRefused) {
+    Song s = demo();
+    for (uint8_t fill : {0xFF, 0x00}) {
+        SCOPED_TRACE(int(fill));
+        path = jk::test::tempPath("junk.tqz");
+        std::FILE* f = jk::test::openFile(path, "wb");
+        const Bytes block(1 << 20, fill);
+        bool written = std::fwrite(s.tag.data(), 1, s.tag.size(), f) == s.tag.size();
+        for (int i = 0; i < 100 && written; ++i)
+            written = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+        if (std::fclose(f) != 0 || !written) jk::test::failWith("cannot write", path);
+        host = FakeHost();
+        EXPECT_EQ(playFile(), -1);
+        EXPECT_TRUE(host.written.empty());
+        EXPECT_EQ(source.streamLengthMs(), -1);
+        source.close();
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(SongPlayingTest, CorruptedSongsEndCleanly) {

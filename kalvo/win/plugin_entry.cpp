@@ -46,6 +46,10 @@ void JK_CDECL describeFileOp(const char* fileName, char* title, int* lengthMs) {
         int length = current ? queryLengthMs() : lengthUnknownMs;
         *lengthMs = length == -1 ? lengthUnknownMs : length;
     }
+    // The title goes under the entry the player names, and the tags read last
+    // may be another entry's (the player asks about its entries in an order
+    // of its own), so a named file's own tags are read. An empty name means
+    // the playing song, whose tags were read when it started.
     if (fileName && *fileName) readSongTags(fileName, lastTags);
     if (title) {
         const SongTags* playing = current ? playingTags() : nullptr;
@@ -54,6 +58,8 @@ void JK_CDECL describeFileOp(const char* fileName, char* title, int* lengthMs) {
 }
 
 int JK_CDECL showFileDetailsOp(const char* fileName, HWND owner) {
+    // As for describeFile: the tags read last may be another entry's, and
+    // the dialog is about the file the player names.
     if (fileName && *fileName) readSongTags(fileName, lastTags);
     showSongInfoDialog(owner, lastTags);
     return 1;

@@ -66,6 +66,30 @@ TEST(FrameHeader, RefusedHeaders) {
     for (uint32_t w : refused) EXPECT_FALSE(parseFrameHeader(w).valid) << std::hex << w;
 }
 
+// The search's test of 33 places at once takes exactly the headers that the
+// header's own check takes: every one of the 2^22 patterns that decide, and
+// patterns at every place among random bits.
+TEST(FrameHeader, HeaderStartsAgreesWithTheCheck) {
+    for (uint32_t top = 0; top < (1u << 22); ++top) {
+        uint32_t word = top << 10 | 0x2A5;
+        ASSERT_EQ(headerStarts(uint64_t(word) << 32) >> 63, parseFrameHeader(word).valid ? 1u : 0u)
+            << std::hex << word;
+    }
+    uint64_t seed = 99;
+    auto next = [&] { return seed = seed * 6364136223846793005u + 1442695040888963407u; };
+    for (int round = 0; round < 20000; ++round) {
+        uint64_t bits = next();
+        // Mostly set bits, so that many places hold eleven in a row.
+        bits |= next() | next();
+        if (round % 2) bits = (bits & ~(uint64_t(0x7FF) << (next() % 54))) | next() >> 40 << 20;
+        uint64_t starts = headerStarts(bits);
+        for (int j = 0; j <= 32; ++j)
+            ASSERT_EQ(starts >> (63 - j) & 1, parseFrameHeader(uint32_t(bits >> (32 - j))).valid)
+                << std::hex << bits << " at " << std::dec << j;
+        EXPECT_EQ(starts & (~uint64_t(0) >> 33), 0u);
+    }
+}
+
 TEST(Mp3Ssc, TextsAndClasses) {
     EXPECT_STREQ(mp3SscText(sscOk), "(Mp3Ssc) success: no error");
     EXPECT_STREQ(mp3SscText(sscIoReadError), "(Mp3Ssc) error: I/O - read error");
