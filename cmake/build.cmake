@@ -165,6 +165,20 @@ function(jk_script_test name)
     endif()
 endfunction()
 
+# jk_deliver(name): a deliverable joins jk_deliverables and lands in dist/ as
+# users get it, without its symbol table and debug sections (most of them the
+# static runtime's), which nearly double its size. The file as linked, with
+# both, stays in bin/unstripped/ for a debugger and for naming the function at
+# a crash's address (nm -n).
+function(jk_deliver name)
+    set(unstripped "${JK_BIN_DIR}/unstripped")
+    add_custom_command(TARGET ${name} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E make_directory "${unstripped}"
+                       COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${name}>" "${unstripped}"
+                       COMMAND ${CMAKE_STRIP} --strip-all "$<TARGET_FILE:${name}>" VERBATIM)
+    add_dependencies(jk_deliverables ${name})
+endfunction()
+
 # jk_plugin(name SOURCES ... [LIBS ...] [TEST_ONLY]): a deliverable plug-in
 # DLL, written to dist/ without a "lib" prefix; a TEST_ONLY one, made for the
 # tests, goes to bin/ instead. Win32 only.
@@ -178,7 +192,7 @@ function(jk_plugin name)
         jk_mark_test_build(${name})
     else()
         set(out "${JK_DIST_DIR}")
-        add_dependencies(jk_deliverables ${name})
+        jk_deliver(${name})
     endif()
     set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${out}")
 endfunction()
@@ -209,7 +223,7 @@ function(jk_program name)
     endif()
     if(A_DELIVERABLE)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${JK_DIST_DIR}")
-        add_dependencies(jk_deliverables ${name})
+        jk_deliver(${name})
     endif()
 endfunction()
 

@@ -151,7 +151,12 @@ int EmulatedPlayer::seekToMs(int targetMs) {
     if (!begin()) return targetMs;
     const int reached = skipTicks(finished, targetMs);
     mixer.resetOutput();
-    return reached;
+    // The song ends with the first whole tick at or past its length: with
+    // ticks that are no whole number of milliseconds (a DeliTracker player's
+    // CIA timer) a few milliseconds beyond it. The host shows the position
+    // against the length, so a seek that ends the song reports the length;
+    // nothing plays from there.
+    return std::min(reached, emulatedSongLengthMs);
 }
 
 void EmulatedPlayer::tickCallback(void* self) {

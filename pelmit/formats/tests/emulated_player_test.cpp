@@ -177,6 +177,20 @@ TEST_F(EmulatedPlayerTest, SeekReplaysToTheFirstTickAtOrPastTheTarget) {
     }
 }
 
+TEST_F(EmulatedPlayerTest, SeekPastTheEndLandsAtTheLength) {
+    // The host shows the position reached against the length: a seek into the
+    // last tick or far past the end must not go beyond it, whatever the tick.
+    for (const test::EmulatedFixture& f : test::emulatedFixtures) {
+        for (int target : {emulatedSongLengthMs - 1, 1 << 30}) {
+            ASSERT_TRUE(loadFixture(f.name)) << f.name;
+            player->startSong();
+            EXPECT_EQ(player->seekToMs(target), player->songLengthMs()) << f.name << " " << target;
+            EXPECT_EQ(player->songFinished(), 1) << f.name;
+            player->stopSong();
+        }
+    }
+}
+
 TEST_F(EmulatedPlayerTest, SongEndsAfterTenMinutesWithShortTicks) {
     // 100 ticks a second: ticks of 440 frames, shorter than a block.
     ASSERT_TRUE(loadFixture("dt_cia"));

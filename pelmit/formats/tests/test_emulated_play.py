@@ -91,6 +91,14 @@ class EmulatedPlayTest(FixturePlayTest):
                 self.assertAlmostEqual(max(after) / max(before), 127 / 255, delta=0.02)
                 self.assertAlmostEqual(frequency(after), PAL_HALF_CLOCK / 428 / 32, delta=1.5)
 
+    def test_seek_past_the_end_reports_the_length(self):
+        for name, *_ in TUNES:
+            with self.subTest(name):
+                data, _ = self.play(name, "--seek", "99999999@500")
+                self.assertEqual(data["stopReason"], "endOfStream")
+                self.assertEqual(data["flushes"][-1][1], LENGTH_MS)
+                self.assertEqual(data["positionMs"], LENGTH_MS)
+
     def test_stop_ends_a_seek_in_code_that_never_returns(self):
         # A routine that loops on itself (bra.s *) spends its whole cycle
         # budget on every tick: a seek then takes far longer than real time,

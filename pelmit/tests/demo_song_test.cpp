@@ -1,5 +1,5 @@
 // The bundled demo module is what its composer writes, and it plays.
-#include "pelmit/demo/demo_song.h"
+#include "pelmit/tests/demo_song.h"
 #include "pelmit/formats/tests/mod_fixture.h"
 
 #include <fstream>

@@ -1,5 +1,5 @@
 // compose_demo FILE: writes the bundled demo module (pelmit/demo/quistor-demo.mod).
-#include "pelmit/demo/demo_song.h"
+#include "pelmit/tests/demo_song.h"
 
 #include <cstdio>
 

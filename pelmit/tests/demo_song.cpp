@@ -1,4 +1,4 @@
-#include "pelmit/demo/demo_song.h"
+#include "pelmit/tests/demo_song.h"
 
 #include "pelmit/formats/tests/mod_writer.h"
 
