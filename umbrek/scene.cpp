@@ -83,7 +83,6 @@ struct Scene {
     StarField starField{};
     LightList lights;
     Viewport viewport;
-    std::string hostFolder;
 };
 
 Scene& scene() {
@@ -219,7 +218,7 @@ void setUpScene(Scene& s, const SceneStart& start) {
     if (start.libraryBytes)
         KX_SetDataLibraryBytes(start.libraryBytes, start.librarySize);
     else
-        KX_SetDataLibrary(libraryFileName);
+        KX_SetDataLibrary(KX_StartPathFile(libraryFileName).c_str());
     loadModels(s);
     s.camera1 = newCamera(0, 30, 500, 0, 30, 0);
     makeFlares(s);
@@ -439,13 +438,9 @@ int startScene(const SceneStart& start) {
     // Engine failures (a lost surface, say) reach the same box.
     platformHooks().messageBox = start.messageBox ? start.messageBox : noMessageBox;
     KX_ClearFatal();
-    if (start.pluginPath) {
-        KX_RecordStartPath(start.pluginPath);
-        KX_SwitchToStartPath();
-        s.hostFolder = engine().userPath;
-    } else {
-        s.hostFolder = platformHooks().currentFolder();
-    }
+    // Recorded at every start, so that a start without a path does not find
+    // its files where an earlier one's lay.
+    KX_RecordStartPath(start.pluginPath);
     try {
         startEngine(s, start);
     } catch (const StartFailure&) {
@@ -486,17 +481,13 @@ EffectSchedule& sceneEffects() {
     return scene().schedule;
 }
 
-std::string sceneHostFolder() {
-    return scene().hostFolder;
-}
-
 int saveScreenshot() {
     if (!scene().running) return 0;
     std::uint16_t* pixels = engine().device.readRegion(0, 0, screenWidth - 1, screenHeight - 1);
     KX_ClearFatal();
     if (!pixels) return 0;
     int number = 0;
-    const std::string name = nextScreenshotName("", &number);
+    const std::string name = nextScreenshotName(engine().startFolder, &number);
     const bool written = writeTga(name, pixels, screenWidth, screenHeight);
     std::free(pixels);
     return written ? number : 0;

@@ -10,7 +10,7 @@
 //   if (startScene(start) != 0) { ...undo the window and class, return 1... }
 //   each frame: renderSceneFrame(spectrumRow0, waveformRow0);
 //   'S' key:    saveScreenshot();
-//   stopScene(); ...restore folder and control word, write sceneSettings()...
+//   stopScene(); ...restore the control word, write sceneSettings()...
 #pragma once
 
 #include "umbrek/effect_scheduler.h"
@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace umbrek {
 
@@ -27,8 +26,9 @@ constexpr char libraryFileName[] = "zephrin.dat";
 constexpr int screenWidth = 640, screenHeight = 480;
 
 struct SceneStart {
-    // The plug-in's own file: its folder becomes current from start to stop
-    // (the library and the screenshots lie there). None keeps the folder.
+    // The plug-in's own file: the library and the screenshots lie in its
+    // folder, found by full path (the current folder stays as it is). None:
+    // they lie in the current folder.
     const char* pluginPath = nullptr;
     Settings settings;              // clamped again at start
     std::uint32_t randomSeed = 1;   // the shell passes the time, tests a constant
@@ -62,13 +62,8 @@ bool sceneRunning();
 // The settings in force (clamped), for the shell to write at stop.
 const Settings& sceneSettings();
 
-// The folder that was current when the scene started (the host's), which the
-// shell makes current again after stopScene or a failed startScene (the
-// plug-in's folder stays current from start to stop).
-std::string sceneHostFolder();
-
 // Writes the picture as "screen%i.tga" under the first free number in the
-// current folder. Returns the number, or 0 when the picture could not be read
+// plug-in's folder. Returns the number, or 0 when the picture could not be read
 // or the file not written (skipped without a message).
 int saveScreenshot();
 

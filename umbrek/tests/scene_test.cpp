@@ -74,10 +74,6 @@ class SceneTest : public ::testing::Test {
 protected:
     void TearDown() override {
         stopScene();
-        // A start with the plug-in's path makes its folder current; the
-        // later tests of this program must not run in it, even after a
-        // failed assertion.
-        std::filesystem::current_path(hostFolder_);
         glide::resetOptions();
         box = Box{};
     }
@@ -108,7 +104,6 @@ protected:
     }
 
     std::vector<std::uint8_t> library_;
-    const std::filesystem::path hostFolder_ = std::filesystem::current_path();
 };
 
 TEST_F(SceneTest, StartsDrawsAndStopsCleanly) {
@@ -327,20 +322,21 @@ TEST_F(SceneTest, AFrameAskedForWhileOneIsDrawnIsSkipped) {
     EXPECT_EQ(glide::counters().swaps, swaps + 1);
 }
 
-TEST_F(SceneTest, ScreenshotsGoToThePluginsFolderUnderTheNextNumber) {
+TEST_F(SceneTest, TheLibraryAndScreenshotsLieInThePluginsFolderWhichNeverBecomesCurrent) {
+    // The current folder is the host's, shared by every plug-in it runs.
     namespace fs = std::filesystem;
     const std::string folder = jk::test::tempPath("plugin");
     fs::remove_all(folder);
     fs::create_directories(folder);
     jk::test::writeFile(folder + "/screen1.tga", "x", 1);
     SceneStart start = startFor(members());
-    const std::string host = fs::current_path().string();
+    jk::test::writeFile(folder + "/" + libraryFileName, library_);
+    start.libraryBytes = nullptr;
+    const fs::path host = fs::current_path();
     const std::string plugin = folder + "/umbrek.dll";
     start.pluginPath = plugin.c_str();
     ASSERT_EQ(startScene(start), 0) << box.text;
-    EXPECT_EQ(sceneHostFolder(), host);
-    // One folder, though Windows spells it with its drive and backslashes.
-    EXPECT_TRUE(fs::equivalent(fs::current_path(), folder)) << fs::current_path();
+    EXPECT_EQ(fs::current_path(), host);
     renderSceneFrame(loud().data(), nullptr);
     backPixel(0, 0) = 0xFFFF;
     backPixel(639, 479) = 0x8410;
@@ -359,6 +355,7 @@ TEST_F(SceneTest, ScreenshotsGoToThePluginsFolderUnderTheNextNumber) {
             ASSERT_EQ(bgr[2], (p >> 11) << 3) << x << "," << y;
         }
     EXPECT_EQ(tga[18 + 2], 248);
+    EXPECT_EQ(fs::current_path(), host);
 }
 
 TEST_F(SceneTest, ModeSeventyFourTakesTheOverlayStateAndPackedCorners) {

@@ -28,6 +28,7 @@ int KX_InitEngine(int polygonCapacity) {
     fresh.startDrive = e.startDrive;
     fresh.startPath = std::move(e.startPath);
     fresh.userPath = std::move(e.userPath);
+    fresh.startFolder = std::move(e.startFolder);
     e = std::move(fresh);
     resetDeviceOps(e.device);
     if (!allocateDeferredTriangles(polygonCapacity)) return resultOutOfMemory;

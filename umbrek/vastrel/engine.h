@@ -95,6 +95,9 @@ struct Engine {
 
     int startDrive = 0;
     std::string startPath, userPath;
+    // The plug-in's folder as its path spells it, with its closing separator
+    // ("" when the path names no folder): what file names are joined to.
+    std::string startFolder;
 
     bool fatal = false;
     DeviceOps device{};
@@ -159,9 +162,11 @@ int KX_NewViewport(Viewport& viewport, int x1, int y1, int x2, int y2, std::uint
 void KX_SetViewport(const Viewport& viewport);
 void KX_FreeViewport(Viewport& viewport);
 
-// Paths.
+// Paths. KX_StartPathFile gives the file NAME in the start folder (a name
+// with a drive or from a root as it is): the engine's files are found there
+// by their full paths while the current folder stays the host's.
 void KX_RecordStartPath(const char* modulePath);
-void KX_SwitchToStartPath();
+std::string KX_StartPathFile(const char* name);
 
 // Results and messages.
 const char* KX_ResultMessage(int code); // none for codes without a message

@@ -26,15 +26,9 @@ void setFpuPrecision() {
 int currentDrive() {
     return _getdrive();
 }
-bool changeDrive(int drive) {
-    return _chdrive(drive) == 0;
-}
 #else
 int currentDrive() {
     return 0;
-}
-bool changeDrive(int) {
-    return true;
 }
 #endif
 
@@ -44,18 +38,12 @@ std::string currentFolder() {
     return error ? std::string() : path.string();
 }
 
-bool changeFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::current_path(folder, error);
-    return !error;
-}
-
 void noMessageBox(const char*, const char*) {}
 
 } // namespace
 
 PlatformHooks defaultPlatformHooks() {
-    return {setFpuPrecision, currentDrive, changeDrive, currentFolder, changeFolder, noMessageBox};
+    return {setFpuPrecision, currentDrive, currentFolder, noMessageBox};
 }
 
 PlatformHooks& platformHooks() {

@@ -204,14 +204,16 @@ int KX_Load3DF(const char* fileName) {
     TextureRecord& r = textureManager().records[std::size_t(number)];
     r.used = true;
     r.name = fileName;
+    // Straight from disk, beside the plug-in like the data library.
+    const std::string path = KX_StartPathFile(fileName);
     Gu3dfInfo file{};
-    if (!gu3dfGetInfo(fileName, &file)) {
+    if (!gu3dfGetInfo(path.c_str(), &file)) {
         freeRecord(number);
         return resultTextureLoadError;
     }
     r.data.assign(file.mem_required, 0);
     file.data = r.data.data();
-    if (!gu3dfLoad(fileName, &file)) {
+    if (!gu3dfLoad(path.c_str(), &file)) {
         std::fprintf(stderr, "Couldn't load texture file %s.\n", fileName);
         freeRecord(number);
         return resultTextureLoadError;

@@ -21,9 +21,9 @@ namespace {
 // "zephrin.ini", with the notice that follows it.
 constexpr char displayName[] = "Zephrin Lite Jukora Plugin - Umbrek team, free to share";
 
-// What start changes in the host's thread and gives back at stop: the current
-// folder (the scene makes the plug-in's folder current) and the floating-point
-// control word (the engine sets its precision).
+// What start changes in the host's thread and gives back at stop: the
+// floating-point control word (the engine sets its precision). The current
+// folder is never changed: the scene finds its files by full path.
 #if defined(__i386__)
 constexpr unsigned controlWordMask = _MCW_PC | _MCW_RC | _MCW_EM;
 #else
@@ -58,14 +58,7 @@ void showEngineMessage(const char* text, const char* caption) {
     MessageBoxA(run.host, text, caption, MB_OK);
 }
 
-std::string currentFolder() {
-    char folder[MAX_PATH + 1] = "";
-    const DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
-    return n > 0 && n < sizeof folder ? std::string(folder, n) : std::string();
-}
-
-void restoreHostThread(const std::string& folder) {
-    if (!folder.empty()) SetCurrentDirectoryA(folder.c_str());
+void restoreHostThread() {
     _controlfp(run.controlWord, controlWordMask);
 }
 
@@ -93,10 +86,9 @@ int JK_CDECL startModule(VisModule* module) {
     start.randomSeed = static_cast<std::uint32_t>(std::time(nullptr));
     start.glideWindow = reinterpret_cast<std::uintptr_t>(window);
     start.messageBox = showEngineMessage;
-    const std::string hostFolder = currentFolder();
     if (startScene(start) != 0) {
         closeKeyWindow();
-        restoreHostThread(hostFolder);
+        restoreHostThread();
         return 1;
     }
     run.started = true;
@@ -113,10 +105,9 @@ int JK_CDECL renderFrame(VisModule* module) {
 void JK_CDECL stopModule(VisModule* module) {
     if (!run.started) return;
     const Settings settings = sceneSettings();
-    const std::string hostFolder = sceneHostFolder();
     stopScene();
     closeKeyWindow();
-    restoreHostThread(hostFolder);
+    restoreHostThread();
     writeSettingsFile(run.settingsPath, module->displayName, settings);
     run = Run{};
 }

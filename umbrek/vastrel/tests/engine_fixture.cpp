@@ -40,15 +40,7 @@ void EngineFixture::SetUp() {
         recorded().messageBoxes.emplace_back(text, caption);
     };
     hooks.currentDrive = [] { return recorded().drive; };
-    hooks.changeDrive = [](int drive) {
-        recorded().drivesChanged.push_back(drive);
-        return true;
-    };
     hooks.currentFolder = [] { return recorded().folder; };
-    hooks.changeFolder = [](const std::string& folder) {
-        recorded().foldersChanged.push_back(folder);
-        return true;
-    };
     ASSERT_EQ(KX_InitEngine(64), 0);
     installRecordingDevice();
     engine().textures = &textures;

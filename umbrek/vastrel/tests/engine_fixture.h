@@ -47,8 +47,6 @@ struct Recorded {
     std::vector<std::pair<std::string, std::string>> messageBoxes;
     int drive = 3;
     std::string folder = "C:\\users\\me";
-    std::vector<int> drivesChanged;
-    std::vector<std::string> foldersChanged;
 };
 Recorded& recorded();
 

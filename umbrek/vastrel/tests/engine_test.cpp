@@ -33,6 +33,7 @@ TEST_F(EngineCore, StartingAgainResetsTheStateButKeepsThePaths) {
     EXPECT_EQ(engine().textures, nullptr);
     EXPECT_EQ(engine().startPath, "\\plugins");
     EXPECT_EQ(engine().startDrive, 4);
+    EXPECT_EQ(KX_StartPathFile("zephrin.dat"), "D:\\plugins\\zephrin.dat");
     EXPECT_EQ(engine().deferred.keys.size(), 16u);
 
     static int precisionSet = 0;
@@ -186,28 +187,36 @@ TEST_F(EngineCore, ViewportsFillTheirRecordAndDepthBuffer) {
     KX_FreeViewport(deep);
 }
 
-TEST_F(EngineCore, TheStartPathIsThePluginsFolderWithoutItsClosingSeparator) {
+TEST_F(EngineCore, TheStartPathIsThePluginsFolderWhereItsFilesAreFound) {
     const struct {
         const char* path;
         int drive;
         const char* folder;
+        const char* file; // where a file named "zephrin.dat" is found
     } cases[] = {
-        {"C:\\a\\b\\x.dll", 3, "\\a\\b"},
-        {"x.dll", 3, ""}, // no drive: the current one
-        {"/a/b/", 3, "/a/b"},
-        {"e:/games/jukora/plugins/", 5, "/games/jukora/plugins"},
-        {"C:\\a\\b\\\\x.dll", 3, "\\a\\b\\"}, // only one separator goes
-        {"Z:x.dll", 26, ""},
-        {"C:\\x.dll", 3, "\\"}, // the root stays the root
-        {"", 3, ""},
-        {nullptr, 3, ""},
+        {"C:\\a\\b\\x.dll", 3, "\\a\\b", "C:\\a\\b\\zephrin.dat"},
+        {"x.dll", 3, "", "zephrin.dat"}, // no drive: the current one
+        {"/a/b/", 3, "/a/b", "/a/b/zephrin.dat"},
+        {"e:/games/jukora/plugins/", 5, "/games/jukora/plugins",
+         "e:/games/jukora/plugins/zephrin.dat"},
+        {"C:\\a\\b\\\\x.dll", 3, "\\a\\b\\", "C:\\a\\b\\\\zephrin.dat"}, // only one separator goes
+        {"Z:x.dll", 26, "", "Z:zephrin.dat"},
+        {"C:\\x.dll", 3, "\\", "C:\\zephrin.dat"}, // the root stays the root
+        {"\\\\server\\share\\x.dll", 3, "\\\\server\\share", "\\\\server\\share\\zephrin.dat"},
+        {"", 3, "", "zephrin.dat"},
+        {nullptr, 3, "", "zephrin.dat"},
     };
     for (const auto& c : cases) {
         KX_RecordStartPath(c.path);
         EXPECT_EQ(engine().startDrive, c.drive) << (c.path ? c.path : "none");
         EXPECT_EQ(engine().startPath, c.folder) << (c.path ? c.path : "none");
         EXPECT_EQ(engine().userPath, "C:\\users\\me");
+        EXPECT_EQ(KX_StartPathFile("zephrin.dat"), c.file) << (c.path ? c.path : "none");
     }
+    // A name that says where it lies stays as it is.
+    KX_RecordStartPath("C:\\a\\x.dll");
+    for (const char* name : {"D:\\sky.3df", "D:sky.3df", "\\sky.3df", "/tmp/sky.3df"})
+        EXPECT_EQ(KX_StartPathFile(name), name);
     // Paths of any length.
     const std::string deep =
         "C:" + std::string(300, 'd') + "\\" + std::string(300, 'e') + "\\x.dll";
@@ -215,10 +224,7 @@ TEST_F(EngineCore, TheStartPathIsThePluginsFolderWithoutItsClosingSeparator) {
     KX_RecordStartPath(deep.c_str());
     EXPECT_EQ(engine().startPath, std::string(300, 'd') + "\\" + std::string(300, 'e'));
     EXPECT_EQ(engine().userPath, std::string(1000, 'u'));
-
-    KX_SwitchToStartPath();
-    EXPECT_EQ(recorded().drivesChanged, std::vector<int>{3});
-    EXPECT_EQ(recorded().foldersChanged, std::vector<std::string>{engine().startPath});
+    EXPECT_EQ(KX_StartPathFile("screen1.tga"), "C:" + engine().startPath + "\\screen1.tga");
 }
 
 } // namespace

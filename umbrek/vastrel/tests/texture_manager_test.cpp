@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,18 @@ TEST_F(TextureManagerTest, LoadingFilesAndFailedLoads) {
     board::counters() = board::Counters{};
     KX_SelectTexture(sky);
     EXPECT_EQ(board::counters().tableDownloads, 1u);
+
+    // A bare name is found beside the plug-in, where the current folder
+    // never is, and keeps its name.
+    const std::string plugin = jk::test::tempPath("plugin");
+    std::filesystem::create_directories(plugin);
+    jk::test::writeFile(plugin + "/cloud.3df", board::test::write3df(file));
+    KX_RecordStartPath((plugin + "/umbrek.dll").c_str());
+    const int cloud = KX_LoadTexture("cloud.3df");
+    KX_RecordStartPath(nullptr);
+    ASSERT_GE(cloud, 0);
+    EXPECT_EQ(at(cloud).name, "cloud.3df");
+    EXPECT_EQ(KX_FindTexture("cloud.3df"), cloud);
 }
 
 } // namespace

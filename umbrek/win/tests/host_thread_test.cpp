@@ -1,7 +1,8 @@
-// The plug-in loaded as the player loads it: what its start changes in the
-// host's thread (the current folder becomes the plug-in's, where its data
-// and screenshots lie; the engine sets its floating-point precision) is given
-// back at stop, after a good start and after a failed one.
+// The plug-in loaded as the player loads it: the current folder stays the
+// host's from start to stop (the plug-in finds its data in its own folder by
+// full path), and what its start changes in the host's thread (the engine
+// sets its floating-point precision) is given back at stop, after a good
+// start and after a failed one.
 #include "host/testing/player_thread.h"
 #include "host/vis_module.h"
 #include "tests/test_files.h"
@@ -91,19 +92,20 @@ protected:
     VisModule* module = nullptr;
 };
 
-TEST_F(HostThread, RunningInThePluginsFolderAndGivenBackAtStop) {
+TEST_F(HostThread, TheHostsFolderStaysCurrentAndTheRestIsGivenBackAtStop) {
     const auto archive = umbrek::assets::writeArchive();
     writeFile(pluginFolder + "/zephrin.dat", archive.data(), archive.size());
     ASSERT_EQ(module->startModule(module), 0);
-    EXPECT_EQ(fs::equivalent(currentFolder(), pluginFolder), true) << currentFolder();
+    EXPECT_EQ(fs::equivalent(currentFolder(), hostFolder), true) << currentFolder();
     EXPECT_EQ(module->renderFrame(module), 0);
+    EXPECT_EQ(fs::equivalent(currentFolder(), hostFolder), true) << currentFolder();
     module->stopModule(module);
     expectHostThread();
 }
 
 TEST_F(HostThread, GivenBackAfterAFailedStart) {
-    // No archive: the start fails after the folder changed. Its message box
-    // is closed by the thread below.
+    // No archive: the start fails once the engine has set its precision. Its
+    // message box is closed by the thread below.
     HANDLE closer = CreateThread(nullptr, 0, closeLogoBox, nullptr, 0, nullptr);
     EXPECT_EQ(module->startModule(module), 1);
     WaitForSingleObject(closer, 10000);

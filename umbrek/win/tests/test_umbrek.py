@@ -1,14 +1,14 @@
 """Umbrek (umbrek.dll) under the stand-in player. Each test works in a folder
 of its own holding a copy of the plug-in and the archive that umbrek_fixtures
-writes there; "zephrin.ini" and the screenshots land there too. Screenshot
-paths are absolute: the plug-in makes its own folder current while it runs."""
+writes there; "zephrin.ini" and the screenshots land there too, found by
+full path: the player's working folder stays the player's."""
 
 import json
 import os
 import shutil
 import struct
 
-from jktest import BIN_DIR, main, run_windows, testhost
+from jktest import BIN_DIR, DIST_DIR, main, run_windows, testhost
 from visprobe import ProbeTest, read_bmp, read_ini, win_path, write_mux_ini
 
 NAME = "Zephrin Lite Jukora Plugin - Umbrek team, free to share"
@@ -52,17 +52,18 @@ class UmbrekTest(ProbeTest):
         self.assertEqual(rc, 0, out + err)
         self.assertTrue(os.path.exists(os.path.join(folder or self.tmp, "zephrin.dat")), out + err)
 
-    def host(self, *args, env=None, dll=None):
-        """testhost vis on the copy; returns (JSON, stdout)."""
+    def host(self, *args, env=None, dll=None, cwd=None):
+        """testhost vis on the copy, working in the test's folder unless CWD
+        is given; returns (JSON, stdout)."""
         rc, out, err = run_windows(TESTHOST, "vis", dll or self.dll, *args, env=env,
-                                   cwd=self.tmp)
+                                   cwd=cwd or self.tmp)
         lines = [l for l in out.splitlines() if l.startswith("{")]
         self.assertTrue(lines, out + err)
         self.assertEqual(rc, 0, out + err)
         return json.loads(lines[-1]), out
 
-    def vis(self, *args, env=None, dll=None):
-        return self.host(*args, env=env, dll=dll)[0]
+    def vis(self, *args, env=None, dll=None, cwd=None):
+        return self.host(*args, env=env, dll=dll, cwd=cwd)[0]
 
     def settings(self):
         return read_ini(self.ini, NAME)
@@ -278,6 +279,37 @@ class UmbrekTest(ProbeTest):
         self.assert_windows_closed(data)
         round = ["start"] + ["render"] * 10 + ["stop"]
         self.assertEqual([c["op"] for c in self.probes.calls("p")][102:], round * 4)
+
+    def test_under_morsk_before_yarnot_the_players_folder_stays_current(self):
+        """Yarnot, started after Umbrek, opens its texture by the name as
+        written, in the player's working folder, where users put it; Umbrek's
+        screenshots still land beside Umbrek."""
+        own = os.path.join(self.tmp, "umbrek")
+        player = os.path.join(self.tmp, "player")
+        os.mkdir(own)
+        os.mkdir(player)
+        dll = os.path.join(own, "umbrek.dll")
+        shutil.move(self.dll, dll)
+        self.archive(folder=own)
+        shutil.copy(os.path.join(DIST_DIR, "bump.BMP"), player)
+        morsk = self.copy_deliverable("morsk.dll")
+        yarnot = self.copy_deliverable("yarnot.dll")
+        plugin_ini = os.path.join(self.tmp, "plugin.ini")
+        write_mux_ini(plugin_ini, (dll, 0), (yarnot, 0))
+        data = self.vis("--frames", "100", "--signal", "noise", dll=morsk, cwd=player)
+        self.assertEqual((data["startResult"], data["framesRendered"], data["errors"]),
+                         (0, 100, []))
+        self.assertEqual(sorted({w["class"] for w in data["windows"]}),
+                         ["Dremlow", "JukoraGlideScreen", "ZephrinLite"])
+        self.assert_windows_closed(data)
+
+        # Alone, so that the key reaches Umbrek's window and not Yarnot's.
+        write_mux_ini(plugin_ini, (dll, 0))
+        data = self.vis("--frames", "20", "--key-at", "10:83", dll=morsk, cwd=player)
+        self.assertEqual((data["framesRendered"], data["errors"]), (20, []))
+        with open(os.path.join(own, "screen1.tga"), "rb") as f:
+            self.assertEqual(len(f.read()), TGA_SIZE)
+        self.assertEqual(os.listdir(player), ["bump.BMP"])
 
 
 if __name__ == "__main__":
