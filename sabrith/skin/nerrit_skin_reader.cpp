@@ -82,7 +82,13 @@ bool isNerritSkin(SkinSet& set, std::string& path) {
     // a skin, "myskin.ini" is.
     if (found == std::string::npos || path.compare(found, std::string::npos, "skin.ini") != 0)
         return false;
-    return set.skinReader.sectionExists(path.c_str(), section);
+    if (!set.skinReader.sectionExists(path.c_str(), section)) return false;
+    // The face fixes the window: one the BMP reader refuses (past a screen's
+    // bounds, or with rows the file does not hold) would leave a window of
+    // the placeholder's size, stored as the skin. A missing face still gives
+    // the black placeholder.
+    DibImage face("Graphic");
+    return readBitmapFile(set, directoryOf(path) + "MainUp.bmp", face) != BitmapRead::refused;
 }
 
 void readNerritSkin(SkinSet& set, const std::string& path) {

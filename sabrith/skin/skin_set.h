@@ -74,10 +74,12 @@ private:
 };
 
 // All the pixels one skin file may hold at once (its images, bitmaps and
-// text strips): two of the largest screens. Together with the window's two
-// images (window_geometry.h) a skin can make the plug-in hold no more than
-// four screens' worth.
-constexpr int64_t maxSkinPixelsHeld = 2 * maxScreenPixels;
+// text strips): three of the largest screens, what the largest face any
+// reader accepts takes to be drawn (a skin.ini's two faces and the window's
+// image cut from one). Together with the window's two images
+// (window_geometry.h) a skin can make the plug-in hold no more than five
+// screens' worth.
+constexpr int64_t maxSkinPixelsHeld = 3 * maxScreenPixels;
 
 // No screen shows a line of text taller than this: a font asked for at a
 // larger height (the system would draw its glyphs at that size) is not made.

@@ -4,6 +4,7 @@
 // within the bounds of the screen and of the skin's pixel budget. The three
 // readers alike.
 #include "sabrith/screen_limits.h"
+#include "sabrith/skin/skin_drawing.h"
 #include "sabrith/skin/skin_pixels.h"
 #include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace sabrith::test {
 namespace {
@@ -77,17 +79,75 @@ TEST(SkinBounds, WindowsPastTheScreenAreRefusedWithTheSkinBeforeKept) {
     }
 }
 
-TEST(SkinBounds, ANerritFaceNoScreenShowsLeavesTheSmallPlaceholder) {
-    // The face fixes the window: the BMP reader refuses one past its bounds.
-    for (const auto& [width, height] : {std::pair{65535, 65535}, {16385, 1}, {4097, 4096}}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height);
+TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
+    // The face fixes the window: one past a screen, or one whose rows the
+    // file does not hold, would give a window of the placeholder's size.
+    std::vector<uint8_t> halfRows = bmpOf(40, 30, [](int, int) { return 0x808080u; });
+    halfRows.resize(halfRows.size() / 2);
+    std::vector<uint8_t> rleCut = rleBmpOf(40, 30, 0x808080, 0);
+    rleCut.resize(rleCut.size() - 10);
+    const std::pair<const char*, std::vector<uint8_t>> faces[] = {
+        {"65535 square", claimedBmp(65535, 65535)},
+        {"a pixel wider than a screen", rleBmpOf(16385, 1, 0x808080, 0)},
+        {"a pixel taller", rleBmpOf(1, 16385, 0x808080, 0)},
+        {"past a screen's pixels", rleBmpOf(16384, 2049, 0x808080, 0)},
+        {"rows the file does not hold", claimedBmp(16384, 2048)},
+        {"half its rows", halfRows},
+        {"RLE8 codes cut short", rleCut},
+    };
+    for (const auto& [what, face] : faces) {
+        SCOPED_TRACE(what);
         SkinRig rig;
-        const std::string path = addNerritSkinFixture(rig.files, skinFolder);
-        rig.files.add(std::string(skinFolder) + "MainUp.bmp", claimedBmp(width, height));
-        ASSERT_EQ(rig.set.loadSkinFile(path), 1);
-        EXPECT_EQ(rig.set.currentSkin->maxWidth, 16);
-        EXPECT_EQ(rig.set.currentSkin->maxHeight, 16);
-        workOutSkin(rig.set, rig.clock, 16, 16);
+        ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
+        const std::string path = addNerritSkinFixture(rig.files, "c:\\nerrit\\");
+        rig.files.add("c:\\nerrit\\MainUp.bmp", face);
+        EXPECT_EQ(rig.set.loadSkinFile(path), 0);
+        EXPECT_EQ(rig.set.skinPath, skinFolder + std::string("good.lbs"));
+        ASSERT_NE(rig.set.currentSkin, nullptr);
+        EXPECT_EQ(rig.set.currentSkin->name, "S");
+    }
+}
+
+TEST(SkinBounds, WindowsFacesAndImagesShareOneBound) {
+    // A picture of a screen's pixels is read, one a pixel past is not.
+    for (const auto& [width, height, read] :
+         {std::tuple{16384, 2048, 1}, {8192, 4096, 1}, {16385, 1, 0}, {16384, 2049, 0}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const std::vector<uint8_t> file = rleBmpOf(width, height, 0x808080, 0);
+        MemorySource source(file.data(), file.size());
+        DibImage picture("Graphic");
+        EXPECT_EQ(readBmp(source, picture), read);
+    }
+    // Every reader takes a skin of that size and draws its face.
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"design", "edge.design", design(16384, 2048) + "Bitmap=face.bmp\n"},
+        {"own image", "edge.lbs",
+         "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n[S]\nMinWidth=16384\nMinHeight=2048\n"
+         "NumImages=1\nImage_1=I\n[I]\nSize=16384,2048\nBitmap=B\n[B]\nImage=face.bmp\n"},
+        {"skin.ini's two faces", "skin.ini", "[Coordinates]\nPlay=0,0,10,10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinRig rig;
+        rig.files.add(skinFolder + std::string("face.bmp"),
+                      bmpOf(32, 32, [](int, int) { return 0xC08040u; }));
+        for (const char* face : {"MainUp.bmp", "MainDown.bmp"})
+            rig.files.add(skinFolder + std::string(face), rleBmpOf(16384, 2048, 0xC08040, 0));
+        ASSERT_EQ(rig.load(c.text, 16384, 2048, c.name), 1);
+        int32_t width = 100, height = 100;
+        rig.set.clampWindowSize(width, height);
+        EXPECT_EQ(width, 16384);
+        EXPECT_EQ(height, 2048);
+        // The window's top left, below the Tovrel title and gauges.
+        DibImage corner("frame");
+        ASSERT_EQ(corner.resize(32, 32), 1);
+        drawSkin(rig.set, corner);
+        EXPECT_EQ(rgbAt(corner, 1, 20), 0xC08040u);
     }
 }
 
