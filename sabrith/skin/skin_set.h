@@ -60,13 +60,13 @@ public:
                           const std::string& key, const std::string& fallback,
                           std::size_t capacity) override;
     std::size_t sectionEntries(const std::string& file, const std::string& section) override;
+    const ProfileDocument& document(const std::string& file);
     // Skins are only read.
     void writeString(const std::string&, const std::string&, const std::string&,
                      const std::string&) override {}
     void forget();
 
 private:
-    const ProfileDocument& document(const std::string& file);
     FileFinder& files_;
     std::string path_;
     bool loaded_ = false;
@@ -165,6 +165,8 @@ public:
     int loadSkinFile(const std::string& path);
     // 0 without a dialog or when nothing was chosen.
     int chooseAndLoadSkin(void* owner);
+    // The skin file as the readers read it, for the formats' tests.
+    const ProfileDocument& skinFile(const std::string& path) { return profile_.document(path); }
 
     void setWindowSize(int32_t width, int32_t height);
     int showsEffect() const;

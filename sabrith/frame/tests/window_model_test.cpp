@@ -6,6 +6,7 @@
 #include "sabrith/frame/window_model.h"
 #include "sabrith/frequency_effect.h"
 #include "sabrith/fyre_effect.h"
+#include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
 #include "host/messages.h"
@@ -346,6 +347,31 @@ TEST_F(Fixture, ThePlayersSkinFolderThroughTheSkinSet) {
     rig.clock.time += 2000;
     model->timer(skinTimer);
     EXPECT_EQ(seam.currentSkinPath(), path);
+    model.reset(); // before the skin set it uses
+}
+
+// A refused skin (a number past 32 bits, a face past a screen) leaves the
+// window, and the setting written at the end, with the skin before.
+TEST_F(Fixture, ARefusedSkinLeavesTheSkinBeforeStored) {
+    test::SkinRig rig;
+    SkinSetSeam seam(rig.set);
+    const std::string good = test::addOwnSkinFixture(rig.files, "c:\\skins\\good\\");
+    registry.memory.setString("Lumbrin", "Skin", good);
+    model = std::make_unique<WindowModel>(WindowContext{platform, seam, registry, profile, chooser,
+                                                        jk::test::tempFolder() + "sabrith.dll"});
+    model->create();
+    ASSERT_EQ(seam.currentSkinPath(), good);
+    const Rect rect = model->windowRect();
+    const std::string design = "c:\\skins\\wide\\wide.design";
+    rig.files.add(design, "[General]\nWindowWidth=4294967297\nWindowHeight=116\n");
+    const std::string nerrit = test::addNerritSkinFixture(rig.files, "c:\\skins\\nerrit\\");
+    rig.files.add("c:\\skins\\nerrit\\MainUp.bmp", test::rleBmpOf(16385, 1, 0x808080, 0));
+    model->onDrop({design, nerrit});
+    EXPECT_EQ(model->windowRect(), rect);
+    model->close();
+    const auto stored = registry.memory.query("Lumbrin", "Skin");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(std::string(stored->begin(), stored->end() - 1), good);
     model.reset(); // before the skin set it uses
 }
 

@@ -194,7 +194,7 @@ TEST(NerritSkins, BrokenAndHostileFoldersLoadWithinBounds) {
     const std::string hostile = std::string("[Coordinates]\n") +
                                 "Play=-5,-5,-100,100000\n"
                                 "Stop=2147483647,2147483647,2147483647,2147483647\n"
-                                "Open=99999999999999999999,1,1,1\n"
+                                "Open=-2147483648,1,1,1\n"
                                 "DisplayBar=0,0,100000,100000\n"
                                 "DisplayTime=-10,-10,-10,-10\n"
                                 "SeekBar=1,1,2147483647,-7\n"

@@ -39,14 +39,24 @@ std::vector<uint8_t> claimedBmp(int32_t width, int32_t height) {
     return bytes;
 }
 
+struct LoadCase {
+    const char* what;
+    std::string name;
+    std::string text;
+    bool loads;
+};
+
+// Loads the case's file over a good skin, which a refused file leaves.
+void loadOverAGoodSkin(SkinRig& rig, const LoadCase& c) {
+    ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
+    EXPECT_EQ(rig.load(c.text, 100, 100, c.name), c.loads ? 1 : 0);
+    EXPECT_TRUE(rig.ui.messages.empty());
+    ASSERT_NE(rig.set.currentSkin, nullptr);
+    EXPECT_EQ(rig.set.skinPath, skinFolder + (c.loads ? c.name : "good.lbs"));
+}
+
 TEST(SkinBounds, WindowsPastTheScreenAreRefusedWithTheSkinBeforeKept) {
-    struct Case {
-        const char* what;
-        std::string name;
-        std::string text;
-        bool loads;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"design 65535 x 65535", "big.design", design(65535, 65535), false},
         {"design 2147483647 square", "big.design", design(2147483647, 2147483647), false},
         {"design a pixel wider than a screen", "wide.design", design(16385, 10), false},
@@ -65,17 +75,59 @@ TEST(SkinBounds, WindowsPastTheScreenAreRefusedWithTheSkinBeforeKept) {
         {"own maximum 100000", "max.lbs", ownSkin("MaxWidth=100000\nMaxHeight=100000"), true},
         {"own negative insets", "neg.lbs", ownSkin("LeftInset=-500\nTopInset=-16384"), true},
     };
-    for (const Case& c : cases) {
+    for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         SkinRig rig;
-        ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
-        EXPECT_EQ(rig.load(c.text, 100, 100, c.name), c.loads ? 1 : 0);
-        EXPECT_TRUE(rig.ui.messages.empty());
-        ASSERT_NE(rig.set.currentSkin, nullptr);
-        EXPECT_EQ(rig.set.skinPath, skinFolder + (c.loads ? c.name : "good.lbs"));
+        loadOverAGoodSkin(rig, c);
         for (const Skin* skin : rig.set.skins)
             EXPECT_TRUE(skinWindowFits(skin->minWidth, skin->minHeight)) << skin->name;
         workOutSkin(rig.set, rig.clock, 275, 116);
+    }
+}
+
+TEST(SkinBounds, NumbersPastThirtyTwoBitsRefuseTheSkin) {
+    // Read wrapped, 2^32 + 1 would be 1 and 2^32 + 275 or 2^64 + 275 would
+    // be 275; read held at the range's end, a list's 2^32 would be 2^31 - 1.
+    const auto tovrel = [](const std::string& keys) {
+        return "[General]\nWindowWidth=275\nWindowHeight=116\n" + keys + "\n";
+    };
+    const std::string ownHeader = "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n";
+    const LoadCase cases[] = {
+        {"design width 2^32 + 1", "a.design", tovrel("WindowWidth=4294967297"), false},
+        {"design width 2^32 + 275", "a.design", tovrel("WindowWidth=4294967571"), false},
+        {"design width 2^64 + 275", "a.design", tovrel("WindowWidth=18446744073709551891"), false},
+        {"design width -(2^32 - 275)", "a.design", tovrel("WindowWidth=-4294967021"), false},
+        {"design outline point", "a.design",
+         tovrel("UseWindowShape=1\nNumberOfWindowShapePoints=2\nP2x=4294967296"), false},
+        {"design button", "a.design", tovrel("[Button Play]\nLeft=4294967306"), false},
+        {"own minimum", "a.lbs", ownSkin("MinWidth=4294967297"), false},
+        {"own maximum", "a.lbs", ownSkin("MaxWidth=4294967297"), false},
+        {"own image size", "a.lbs", ownSkin("NumImages=1\nImage_1=I\n[I]\nSize=4294967297,116"),
+         false},
+        {"own version 2^32 + 2", "a.lbs",
+         "[Lumbrin Skin]\nSkinVersion=4294967298\nSkin_1=S\n[S]\nMinWidth=10\n", false},
+        {"own event delay", "a.lbs",
+         ownHeader + "[S]\nNumImages=1\nImage_1=I\n[I]\n"
+                     "OnTime=I,4294967296\n",
+         false},
+        {"own colour", "a.lbs",
+         ownSkin("NumImages=1\nImage_1=I\n[I]\nTransparency=Masked\n"
+                 "MaskColor=0,0,4294967296"),
+         false},
+        {"skin.ini rectangle", "skin.ini", "[Coordinates]\nPlay=10,20,4294967326,40\n", false},
+        {"skin.ini colour", "skin.ini", "[Coordinates]\nDisplayColour=0, 0, 18446744073709551616\n",
+         false},
+        // The ends of the range are read as written.
+        {"design ends", "a.design", tovrel("[Button Play]\nLeft=-2147483648\nTop=0x7FFFFFFF"),
+         true},
+        {"own ends", "a.lbs", ownSkin("NumImages=1\nImage_1=I\n[I]\nOffset=2147483647,-2147483648"),
+         true},
+        {"skin.ini ends", "skin.ini", "[Coordinates]\nPlay=-2147483648,2147483647,5,5\n", true},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinRig rig;
+        loadOverAGoodSkin(rig, c);
     }
 }
 
