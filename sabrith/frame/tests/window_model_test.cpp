@@ -294,6 +294,31 @@ TEST_F(Fixture, AForeignSkinIsDrawnByTheSkinTimer) {
     EXPECT_EQ(platform.presents, before + 1);
 }
 
+TEST_F(Fixture, TimerDrawingsSlowerThanHalfATickLeaveTheThreadHalfItsTime) {
+    // Each picture takes 100 ms to show, as a window of a screen's pixels
+    // may on a slow processor: the timers still draw, but never more than
+    // half of the time the ticks span, so that the host's frames come.
+    for (const int timerId : {skinTimer, idleTimer}) {
+        SCOPED_TRACE(timerId);
+        model.reset();
+        platform = {};
+        skin = {};
+        WindowModel& m = start();
+        m.loadSkin("big.design");
+        skin.ownFormat = timerId == idleTimer;
+        platform.presentMs = 100;
+        const int before = platform.presents;
+        const double from = platform.clock;
+        for (int tick = 0; tick < 50; ++tick) {
+            platform.clock += timerPeriodMs;
+            m.timer(timerId);
+        }
+        const int drawn = platform.presents - before;
+        EXPECT_GE(drawn, 2);
+        EXPECT_LE(drawn * platform.presentMs, (platform.clock - from) / 2);
+    }
+}
+
 TEST_F(Fixture, ASkinFromThePlayersFolderReshapesTheWindowAtOnce) {
     WindowModel& m = start();
     const std::size_t moves = platform.moves.size();
