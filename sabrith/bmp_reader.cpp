@@ -145,9 +145,7 @@ int readBmp(ByteSource& source, DibImage& image) {
         height = -height;
     }
     const int64_t width = h.width;
-    if (width <= 0 || height == 0 || width > maxBmpSide || height > maxBmpSide ||
-        width * height > maxBmpPixels)
-        return 0;
+    if (!fitsOnScreen(width, height)) return 0;
     const bool rle = h.compression == 1;
     if (!rle && (h.compression != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)))
         return 0;

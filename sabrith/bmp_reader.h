@@ -5,6 +5,7 @@
 
 #include "common/byte_source.h"
 #include "sabrith/dib_image.h"
+#include "sabrith/screen_limits.h"
 
 #include <string>
 
@@ -14,9 +15,8 @@ using jk::ByteSource;
 using jk::FileSource;
 using jk::MemorySource;
 
-// Limits that keep a hostile header from asking for gigabytes.
-constexpr int maxBmpSide = 16384;
-constexpr int64_t maxBmpPixels = int64_t(1) << 24;
+// Pictures are held to fitsOnScreen (screen_limits.h), so that a hostile
+// header cannot ask for gigabytes; palettes to the 8-bit count.
 constexpr uint32_t maxPaletteEntries = 256;
 
 // The two bytes "BM" at the start.

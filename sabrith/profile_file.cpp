@@ -1,6 +1,7 @@
 #include "sabrith/profile_file.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sabrith {
 namespace {
@@ -22,16 +23,23 @@ bool sameName(std::string_view a, std::string_view b) {
     });
 }
 
-} // namespace
+// A number text as the profile functions read it: its sign, and its digits'
+// value, whose low 32 bits are what they give, and whether that value needed
+// more than 64 bits (a text holds 29 characters: up to 29 decimal digits).
+struct ProfileDigits {
+    bool minus = false;
+    uint64_t value = 0;
+    bool past64Bits = false;
+};
 
-int32_t profileNumber(std::string_view text) {
+ProfileDigits readProfileDigits(std::string_view text) {
     // The profile functions read the value into 30 characters first.
     text = text.substr(0, 29);
+    ProfileDigits number;
     std::size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
-    bool minus = false;
     while (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') minus = !minus;
+        if (text[i] == '-') number.minus = !number.minus;
         ++i;
     }
     uint32_t base = 10;
@@ -45,7 +53,6 @@ int32_t profileNumber(std::string_view text) {
             base = 16;
         if (base != 10) i += 2;
     }
-    uint32_t total = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         uint32_t digit;
@@ -58,9 +65,24 @@ int32_t profileNumber(std::string_view text) {
         else
             break;
         if (digit >= base) break;
-        total = total * base + digit;
+        if (number.value > (UINT64_MAX - digit) / base) number.past64Bits = true;
+        number.value = number.value * base + digit;
     }
-    return int32_t(minus ? 0u - total : total);
+    return number;
+}
+
+} // namespace
+
+int32_t profileNumber(std::string_view text) {
+    const ProfileDigits number = readProfileDigits(text);
+    const uint32_t low = uint32_t(number.value);
+    return int32_t(number.minus ? 0u - low : low);
+}
+
+bool profileNumberFits(std::string_view text) {
+    const ProfileDigits number = readProfileDigits(text);
+    return !number.past64Bits &&
+           number.value <= (number.minus ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX));
 }
 
 ProfileDocument::ProfileDocument(std::string_view text) {
@@ -98,6 +120,14 @@ bool ProfileDocument::findSection(std::string_view section, std::size_t& begin,
     return false;
 }
 
+std::string ProfileDocument::valueText(const Line& line) {
+    std::string text = line.value.value_or("");
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
 std::optional<std::string> ProfileDocument::value(std::string_view section,
                                                   std::string_view key) const {
     std::size_t begin, end;
@@ -105,13 +135,21 @@ std::optional<std::string> ProfileDocument::value(std::string_view section,
     for (std::size_t i = begin; i < end; ++i) {
         const Line& line = lines_[i];
         if (line.name.empty() || !sameName(line.name, key)) continue;
-        std::string text = line.value.value_or("");
-        if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-            text.back() == text.front())
-            text = text.substr(1, text.size() - 2);
-        return text;
+        return valueText(line);
     }
     return std::nullopt;
+}
+
+bool ProfileDocument::allValues(const ValueTest& test) const {
+    std::string_view section;
+    for (const Line& line : lines_) {
+        if (line.isSection) {
+            section = line.name;
+        } else if (!line.name.empty() && !test(section, line.name, valueText(line))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int32_t ProfileDocument::integer(std::string_view section, std::string_view key,

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ public:
     // up to the first one that does not belong, wrapping at 32 bits, 0 when
     // there are none).
     int32_t integer(std::string_view section, std::string_view key, int32_t fallback) const;
+    // Whether `test` holds for every entry of every section, each given as
+    // `value` gives it (section is empty for entries before the first one).
+    using ValueTest = std::function<bool(std::string_view section, std::string_view key,
+                                         const std::string& value)>;
+    bool allValues(const ValueTest& test) const;
     // Number of entries of the first section of that name.
     std::size_t entryCount(std::string_view section) const;
     // Replaces the first key of that name, else appends it to the section,
@@ -46,6 +52,7 @@ private:
         std::string name; // section name or key
         std::optional<std::string> value;
     };
+    static std::string valueText(const Line& line);
     // Index range of the first section's lines after its header.
     bool findSection(std::string_view section, std::size_t& begin, std::size_t& end) const;
     std::vector<Line> lines_;
@@ -53,5 +60,8 @@ private:
 
 // Reads the number text as the profile functions do (see `integer`).
 int32_t profileNumber(std::string_view text);
+// Whether that reading needs no wrapping: the number, with its sign, lies
+// within the 32-bit range.
+bool profileNumberFits(std::string_view text);
 
 } // namespace sabrith

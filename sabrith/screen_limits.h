@@ -13,4 +13,12 @@ constexpr int maxScreenSide = 16384;
 // The pixels of the largest real screen (an 8K one, 7680 x 4320, fits).
 constexpr int64_t maxScreenPixels = int64_t(1) << 25;
 
+// The one bound of every picture: a window, a skin's images and the BMP
+// files they are cut from. A face as large as the window it fixes must be
+// readable, or a skin that passes for its window would show none.
+constexpr bool fitsOnScreen(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= maxScreenSide && height <= maxScreenSide &&
+           width * height <= maxScreenPixels;
+}
+
 } // namespace sabrith

@@ -35,10 +35,10 @@ class FennickTest(TempDirTest):
         self.assertIsNotNone(values, "no [%s] in %s" % (name, self.ini))
         return list(values.items())
 
-    def vis(self, *args, env=None, expect_rc=0):
+    def vis(self, *args, env=None, expect_rc=0, cwd=None):
         """Runs testhost vis on the copy; gives (result JSON, dumped windows)."""
         rc, out, err = run_windows(os.path.join(BIN_DIR, "testhost.exe"), "vis", self.dll,
-                                   *args, env=env)
+                                   *args, env=env, cwd=cwd)
         dumps = [json.loads(l[len("window "):]) for l in out.splitlines()
                  if l.startswith("window ")]
         lines = [l for l in out.splitlines() if l.startswith("{")]

@@ -10,7 +10,7 @@ import shutil
 from jktest import DIST_DIR, main, testhost
 from test_fennick import CLASS, MODULES, FennickTest
 from bmp_writer import write_bmp
-from visprobe import ProbeFolder, read_bmp, write_burst_wav, write_mux_ini
+from visprobe import ProbeFolder, read_bmp, win_path, write_burst_wav, write_mux_ini
 
 WIDTH, HEIGHT = 640, 480
 
@@ -27,12 +27,12 @@ class ModuleTest(FennickTest):
     def texture(self, name, colour=(200, 120, 40), size=16):
         write_bmp(os.path.join(self.tmp, name), size, size, solid(colour))
 
-    def run_module(self, module, signal, frames=300, *args):
+    def run_module(self, module, signal, frames=300, *args, cwd=None):
         """A run that must start, render every frame and stop; gives the
         client area of its last screenshot (rows of (r, g, b))."""
         shot = os.path.join(self.tmp, "m%d.bmp" % module)
         data, _ = self.vis("--module", module, "--frames", frames, "--signal", signal, "--shot",
-                           shot, *args)
+                           shot, *args, cwd=cwd)
         self.assertEqual((data["startResult"], data["stopReason"]), (0, "frames"))
         self.assertEqual(data["framesRendered"], frames)
         [window] = [w for w in data["windows"] if w["class"] == CLASS][-1:]
@@ -157,6 +157,20 @@ class HostileInput(ModuleTest):
                     # White texels would darken everything; untextured, the
                     # walls and the cube keep their colours.
                     self.assertGreater(lit(area), 0.1)
+
+    def test_a_library_folder_past_max_path_takes_no_texture_from_the_working_folder(self):
+        # The library's folder alone passes MAX_PATH: it is loaded by a path
+        # relative to the folder above, the working folder. Its textures are
+        # the ones beside it, which the C library cannot open at that length:
+        # the cube is drawn as without a texture, never in the white one of
+        # the same name in the working folder, which would darken it.
+        folder = os.path.join(self.tmp, "p" * (260 - len(win_path(self.tmp))))
+        os.mkdir(folder)
+        shutil.copy(self.dll, folder)
+        self.dll = os.path.basename(folder) + "\\fennick.dll"
+        untextured = lit(self.run_module(3, "sine:440", 30, cwd=self.tmp))
+        self.texture("g3d_def.bmp", (250, 250, 250))
+        self.assertEqual(lit(self.run_module(3, "sine:440", 30, cwd=self.tmp)), untextured)
 
     def test_hostile_settings_are_limited_where_used(self):
         cases = [

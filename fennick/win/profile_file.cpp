@@ -1,14 +1,11 @@
 #include "fennick/win/profile_file.h"
 #include "fennick/win/plugin_state.h"
+#include "host/plugin_ini.h"
 
 namespace fennick {
 
 std::string pluginFolder(HINSTANCE instance) {
-    char path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameA(instance, path, sizeof path);
-    std::string folder(path, n < sizeof path ? n : 0);
-    std::size_t slash = folder.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    return jkLibraryFolder(jkLibraryPath(instance));
 }
 
 std::string settingsPath(HINSTANCE instance) {

@@ -108,18 +108,35 @@ void WindowModel::renderFrame(SpectrumBytes rows) {
 void WindowModel::timer(int id) {
     if (id == idleTimer) {
         if (idleTicks_ < INT_MAX) ++idleTicks_;
-        if (idleTicks_ >= idleTicksBeforeFrames) frame(nullptr);
+        if (idleTicks_ >= idleTicksBeforeFrames) drawForTimer(&WindowModel::idleFrame);
     } else if (id == skinTimer) {
         // A skin taken from the player's folder brings its own size limits
         // and shape, which the window takes at once, not at its next resize.
         if (skin_.tick()) refresh();
-        if (!skin_.showsEffect()) {
-            // A foreign skin shows no effect: the timer alone draws the window.
-            front_->blit(0, 0, rect_.w, rect_.h, *back_, 0, 0, BlitMode::copy);
-            skin_.drawSkin(*front_);
-            blit();
-        }
+        // A foreign skin shows no effect: the timer alone draws the window.
+        if (!skin_.showsEffect()) drawForTimer(&WindowModel::redrawSkin);
     }
+}
+
+void WindowModel::redrawSkin() {
+    front_->blit(0, 0, rect_.w, rect_.h, *back_, 0, 0, BlitMode::copy);
+    skin_.drawSkin(*front_);
+    blit();
+}
+
+// A window of a screen's pixels can take longer to draw than a tick lasts
+// (a 32-bit build under emulation takes far longer). Drawn at every tick,
+// the ticks alone would keep the thread that runs the window: its message
+// queue would never empty, and the host, which renders its next frame only
+// then, would wait for ever. So a timer's drawing that took more than half
+// a period is followed by as long without one, which leaves the thread to
+// the host at least half the time; a quicker one leaves every tick drawn.
+void WindowModel::drawForTimer(void (WindowModel::*draw)()) {
+    const double start = platform_.nowMs();
+    if (start < timerQuietUntilMs_) return;
+    (this->*draw)();
+    const double end = platform_.nowMs();
+    timerQuietUntilMs_ = end - start > timerPeriodMs / 2.0 ? end + (end - start) : end;
 }
 
 void WindowModel::frame(const uint8_t* rows) {

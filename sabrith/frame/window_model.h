@@ -55,6 +55,8 @@ constexpr int flameEffect = 3;
 constexpr int idleTicksBeforeFrames = 10;
 constexpr int idleTimer = 1;
 constexpr int skinTimer = 2;
+// Both tick every this many milliseconds.
+constexpr int timerPeriodMs = 20;
 
 class WindowModel {
 public:
@@ -139,6 +141,9 @@ public:
 
 private:
     void frame(const uint8_t* rows);
+    void idleFrame() { frame(nullptr); }
+    void redrawSkin();
+    void drawForTimer(void (WindowModel::*draw)());
     void present(FrameView& view);
     void blit();
     Size imageSize() const;
@@ -182,8 +187,9 @@ private:
     uint32_t frames_ = 0;
     double drawMs_ = 0;
     int idleTicks_ = 0;
-    bool created_ = false;      // the window was made: close() tears it down
-    bool windowExists_ = false; // ... and is not destroyed yet
+    double timerQuietUntilMs_ = 0; // no timer draws before this time
+    bool created_ = false;         // the window was made: close() tears it down
+    bool windowExists_ = false;    // ... and is not destroyed yet
     bool running_ = false;
     bool closed_ = false; // close() ran: the settings are written once
     jk::vis::CloseRule closeRule_;

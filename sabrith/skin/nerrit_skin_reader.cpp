@@ -2,9 +2,11 @@
 
 #include "sabrith/skin/foreign_skin_common.h"
 #include "sabrith/skin/skin_pixels.h"
+#include "sabrith/skin/skin_text_values.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace sabrith {
 
@@ -26,13 +28,28 @@ constexpr Control controls[] = {
     {"VolumeDown", 0}, {"Playlist", 0}, {"Shuffle", 0}, {"Repeat", 0},
 };
 
+// What a rectangle's and the colour's values are read into.
+constexpr std::size_t rectCapacity = 256;
+constexpr std::size_t colourCapacity = 30;
+
+// Every key the reader reads as numbers: the controls' and displays'
+// rectangles and the colour.
+std::vector<NumberKey> numberKeys() {
+    std::vector<NumberKey> keys{{"DisplayBar", 4, rectCapacity},
+                                {"DisplayTime", 4, rectCapacity},
+                                {"SeekBar", 4, rectCapacity},
+                                {"DisplayColour", 3, colourCapacity}};
+    for (const Control& control : controls) keys.push_back({control.key, 4, rectCapacity});
+    return keys;
+}
+
 struct Rect {
     int32_t x, y, width, height;
 };
 
 std::optional<Rect> readRect(SkinSet& set, const std::string& path, const char* key) {
     const auto values =
-        parseIntegers<4>(set.skinReader.readString(path.c_str(), section, key, 256, ""));
+        parseIntegers<4>(set.skinReader.readString(path.c_str(), section, key, rectCapacity, ""));
     if (!values) return std::nullopt;
     return Rect{(*values)[0], (*values)[1], (*values)[2], (*values)[3]};
 }
@@ -82,7 +99,15 @@ bool isNerritSkin(SkinSet& set, std::string& path) {
     // a skin, "myskin.ini" is.
     if (found == std::string::npos || path.compare(found, std::string::npos, "skin.ini") != 0)
         return false;
-    return set.skinReader.sectionExists(path.c_str(), section);
+    if (!set.skinReader.sectionExists(path.c_str(), section) ||
+        !numbersFit(set.skinFile(path), numberKeys()))
+        return false;
+    // The face fixes the window: one the BMP reader refuses (past a screen's
+    // bounds, or with rows the file does not hold) would leave a window of
+    // the placeholder's size, stored as the skin. A missing face still gives
+    // the black placeholder.
+    DibImage face("Graphic");
+    return readBitmapFile(set, directoryOf(path) + "MainUp.bmp", face) != BitmapRead::refused;
 }
 
 void readNerritSkin(SkinSet& set, const std::string& path) {
@@ -133,8 +158,8 @@ void readNerritSkin(SkinSet& set, const std::string& path) {
         }
     }
 
-    const auto rgb = parseIntegers<3>(
-        set.skinReader.readString(path.c_str(), section, "DisplayColour", 30, "0, 0, 0"));
+    const auto rgb = parseIntegers<3>(set.skinReader.readString(
+        path.c_str(), section, "DisplayColour", colourCapacity, "0, 0, 0"));
     const uint32_t text = rgb ? colourFromComponents((*rgb)[0], (*rgb)[1], (*rgb)[2]) : 0;
     const uint32_t back = shiftedBackColour(text);
     const std::string face =

@@ -34,9 +34,7 @@ struct LockedPixels {
 int sizeSkinImage(DibImage& image, int64_t width, int64_t height) {
     width = std::max<int64_t>(width, 1);
     height = std::max<int64_t>(height, 1);
-    if (width > maxSkinImageSide || height > maxSkinImageSide ||
-        width * height > maxSkinImagePixels)
-        return 0;
+    if (!fitsOnScreen(width, height)) return 0;
     try {
         if (!image.resize(int(width), int(height))) return 0;
     } catch (const std::bad_alloc&) {
@@ -52,7 +50,7 @@ int sizeSkinImage(SkinSet& set, DibImage& image, int64_t width, int64_t height) 
     const int64_t wanted = std::max<int64_t>(width, 4) * std::max<int64_t>(height, 4);
     // Sizes past the image bounds are refused below before any product
     // matters; the budget only sees those that pass them.
-    if (width <= maxSkinImageSide && height <= maxSkinImageSide &&
+    if (fitsOnScreen(std::max<int64_t>(width, 1), std::max<int64_t>(height, 1)) &&
         set.pixelsHeld - held + wanted > set.pixelBudget)
         return 0;
     if (!sizeSkinImage(image, width, height)) return 0;
@@ -61,9 +59,7 @@ int sizeSkinImage(SkinSet& set, DibImage& image, int64_t width, int64_t height) 
 }
 
 bool skinWindowFits(int64_t width, int64_t height) {
-    width = std::max<int64_t>(width, 1);
-    height = std::max<int64_t>(height, 1);
-    return width <= maxScreenSide && height <= maxScreenSide && width * height <= maxScreenPixels;
+    return fitsOnScreen(std::max<int64_t>(width, 1), std::max<int64_t>(height, 1));
 }
 
 int32_t saturated(int64_t value) {
@@ -83,20 +79,30 @@ bool colourMatches(uint32_t pixel, uint32_t colour) {
     return dr * dr + dg * dg + db * db < 1000;
 }
 
+BitmapRead readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixels) {
+    // A picture as large as a screen is a big allocation for a 32-bit
+    // process: one that fails refuses the file like any other fault.
+    try {
+        const auto bytes = set.services.files.readFile(path);
+        if (!bytes) return BitmapRead::missing;
+        MemorySource source(bytes->data(), bytes->size());
+        return isBmpFile(source) && source.seek(0) && readBmp(source, pixels) ? BitmapRead::read
+                                                                              : BitmapRead::refused;
+    } catch (const std::bad_alloc&) {
+        return BitmapRead::refused;
+    }
+}
+
 int loadBitmapFile(SkinSet& set, SkinBitmap& bitmap, const std::string& folder,
                    const std::string& fileName) {
     bitmap.filePath = fileName;
-    const auto bytes = set.services.files.readFile(folder + fileName);
-    if (bytes) {
-        MemorySource source(bytes->data(), bytes->size());
-        if (isBmpFile(source) && source.seek(0) && readBmp(source, bitmap.pixels)) {
-            // Each bitmap is read once per load; the placeholder it had is
-            // too small to count.
-            const int64_t read = int64_t(bitmap.pixels.width()) * bitmap.pixels.height();
-            if (set.pixelsHeld + read <= set.pixelBudget) {
-                set.pixelsHeld += read;
-                return 1;
-            }
+    if (readBitmapFile(set, folder + fileName, bitmap.pixels) == BitmapRead::read) {
+        // Each bitmap is read once per load; the placeholder it had is too
+        // small to count.
+        const int64_t read = int64_t(bitmap.pixels.width()) * bitmap.pixels.height();
+        if (set.pixelsHeld + read <= set.pixelBudget) {
+            set.pixelsHeld += read;
+            return 1;
         }
     }
     // Unreadable, broken or past the budget: the black placeholder, never

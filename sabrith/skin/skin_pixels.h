@@ -13,12 +13,9 @@
 
 namespace sabrith {
 
-// The largest image a skin may ask for, the same bounds as the BMP reader's.
-constexpr int64_t maxSkinImageSide = maxBmpSide;
-constexpr int64_t maxSkinImagePixels = maxBmpPixels;
-
 // 1 with the image resized (and cleared); 0 when the size is past the
-// bounds or cannot be had (the image is then left as it was, or empty).
+// bounds (fitsOnScreen, sides below 1 counting as 1) or cannot be had (the
+// image is then left as it was, or empty).
 int sizeSkinImage(DibImage& image, int64_t width, int64_t height);
 // The same for an image the set keeps, within the set's budget: its growth
 // counts against pixelBudget, and a size past what is left is refused.
@@ -38,6 +35,12 @@ uint32_t colourFromComponents(int64_t red, int64_t green, int64_t blue);
 // (R - r)^2 + (G - g)^2 + (B - b)^2 < 1000 between a pixel 0x??RRGGBB and a
 // Windows colour value 0x00BBGGRR.
 bool colourMatches(uint32_t pixel, uint32_t colour);
+
+// Reads the BMP file at `path` into `pixels`. Refused: the BMP reader
+// refuses it or its pixels cannot be had (the image may then hold part of
+// the picture).
+enum class BitmapRead { read, missing, refused };
+BitmapRead readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixels);
 
 // Sets the bitmap's filePath to `fileName` and reads folder + fileName into
 // its pixels; a file that cannot be read, or that the set's budget has no

@@ -60,13 +60,13 @@ public:
                           const std::string& key, const std::string& fallback,
                           std::size_t capacity) override;
     std::size_t sectionEntries(const std::string& file, const std::string& section) override;
+    const ProfileDocument& document(const std::string& file);
     // Skins are only read.
     void writeString(const std::string&, const std::string&, const std::string&,
                      const std::string&) override {}
     void forget();
 
 private:
-    const ProfileDocument& document(const std::string& file);
     FileFinder& files_;
     std::string path_;
     bool loaded_ = false;
@@ -74,10 +74,12 @@ private:
 };
 
 // All the pixels one skin file may hold at once (its images, bitmaps and
-// text strips): two of the largest screens. Together with the window's two
-// images (window_geometry.h) a skin can make the plug-in hold no more than
-// four screens' worth.
-constexpr int64_t maxSkinPixelsHeld = 2 * maxScreenPixels;
+// text strips): three of the largest screens, what the largest face any
+// reader accepts takes to be drawn (a skin.ini's two faces and the window's
+// image cut from one). Together with the window's two images
+// (window_geometry.h) a skin can make the plug-in hold no more than five
+// screens' worth.
+constexpr int64_t maxSkinPixelsHeld = 3 * maxScreenPixels;
 
 // No screen shows a line of text taller than this: a font asked for at a
 // larger height (the system would draw its glyphs at that size) is not made.
@@ -163,6 +165,8 @@ public:
     int loadSkinFile(const std::string& path);
     // 0 without a dialog or when nothing was chosen.
     int chooseAndLoadSkin(void* owner);
+    // The skin file as the readers read it, for the formats' tests.
+    const ProfileDocument& skinFile(const std::string& path) { return profile_.document(path); }
 
     void setWindowSize(int32_t width, int32_t height);
     int showsEffect() const;

@@ -5,8 +5,9 @@ a probe."""
 
 import os
 import re
+import shutil
 
-from jktest import main, testhost
+from jktest import BIN_DIR, main, run_windows, testhost
 from fixture_skin import (FACE_GREY, TOVREL_BUTTONS, write_nerrit_skin, write_skin,
                           write_tovrel_skin)
 from sabrith_run import (FIRST_PLACE, MODULE, SHEET, WINDOW_SETTINGS, SabrithRun, inside, lit,
@@ -59,6 +60,22 @@ class SabrithTest(SabrithRun):
                     self.assertEqual(lit(pixels), 0, "no effect draws only black")
                 else:
                     self.assertGreater(lit(pixels), 200, "the effect draws on the sweep")
+
+    def test_a_library_folder_past_max_path(self):
+        # The library's folder alone passes MAX_PATH (the library is loaded
+        # by a path relative to the folder above, which is short): the
+        # preset and skin dialogs still start in the folders beside it.
+        folder = os.path.join(self.tmp, "p" * (260 - len(win_path(self.tmp))))
+        os.mkdir(folder)
+        shutil.copy(self.dll, folder)
+        rc, out, err = run_windows(os.path.join(BIN_DIR, "testhost.exe"), "vis",
+                                   os.path.basename(folder) + "\\sabrith.dll", "--frames", "1",
+                                   cwd=self.tmp)
+        self.assertEqual(rc, 0, err)
+        for section in ("LBNPresets", "LBNSkins"):
+            [(name, _, stored)] = read_key(section)
+            self.assertEqual((name, stored.lower()),
+                             ("DefaultDirectory", (win_path(folder) + "\\" + section).lower()))
 
     def test_keys(self):
         # F goes on to the player as it was, posted; S stays; Escape quits.

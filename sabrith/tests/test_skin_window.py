@@ -131,7 +131,8 @@ class SkinWindowTest(SabrithRun):
         # ignored. A Nerrit folder of one-pixel faces shrinks the window to
         # the smallest size (8 x 8), a Tovrel design with a refused face keeps
         # its size. A file that is no skin at all, dropped or opened from the
-        # menu, leaves the skin before it, which is the setting at the end.
+        # menu, and skins refused for a number past 32 bits or a face past a
+        # screen leave the skin before them, which is the setting at the end.
         pictures = self.broken_pictures()
         steps, expected = [], []
 
@@ -176,6 +177,17 @@ class SkinWindowTest(SabrithRun):
         write_file(junk, pictures["rle-overruns"])
         load(junk, (275, 116), FACE_GREY)
         load(junk, (275, 116), FACE_GREY, how="menu")
+        # Refused too: a width past 32 bits (read wrapped, 1) and a face a
+        # pixel wider than a screen, which would fix the window.
+        wrapped = os.path.join(self.folder("wrapped"), "wrapped.design")
+        with open(wrapped, "w", newline="\r\n") as f:
+            f.write("[General]\nWindowWidth=4294967297\nWindowHeight=116\n")
+        load(wrapped, (275, 116), FACE_GREY)
+        wide = write_nerrit_skin(self.folder("wide"))
+        write_file(os.path.join(self.tmp, "wide", "MainUp.bmp"),
+                   bmp_bytes(16385, 1, bits=8, palette=[FACE_GREY], compression=1,
+                             data=[255, 0] * 64 + [65, 0, 0, 1]))
+        load(wide, (275, 116), FACE_GREY)
 
         steps.append("post 273 1147 0; sleep 300; dump")
 

@@ -1,6 +1,7 @@
 // Sabrith's export and its one module: start builds the window object and
 // its window, each frame goes to the window model, stop closes the sheet and
 // the about box, writes the settings and tears everything down.
+#include "host/plugin_ini.h"
 #include "host/vis_module.h"
 #include "sabrith/frame/window_model.h"
 #include "sabrith/win/custom_controls.h"
@@ -51,12 +52,6 @@ SabrithModule& moduleOf(VisModule* record) {
     return *reinterpret_cast<SabrithModule*>(record->ownerData);
 }
 
-std::string pluginPathOf(HINSTANCE instance) {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(instance, path, MAX_PATH);
-    return path;
-}
-
 void JK_CDECL openModuleSettings(VisModule* module) {
     MessageBoxA(
         module->hostWindow,
@@ -71,7 +66,7 @@ int JK_CDECL startModule(VisModule* module) {
     self.controls[1].emplace(ControlKind::minMaxSlider, instance);
     self.controls[2].emplace(ControlKind::scaleBox, instance);
     self.window =
-        std::make_unique<RunningWindow>(instance, module->hostWindow, pluginPathOf(instance));
+        std::make_unique<RunningWindow>(instance, module->hostWindow, jkLibraryPath(instance));
     self.window->model.create();
     return 0;
 }

@@ -125,8 +125,8 @@ void WinPlatform::startWindow() {
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
     SetForegroundWindow(window_);
-    SetTimer(window_, idleTimer, 20, nullptr);
-    SetTimer(window_, skinTimer, 20, nullptr);
+    SetTimer(window_, idleTimer, timerPeriodMs, nullptr);
+    SetTimer(window_, skinTimer, timerPeriodMs, nullptr);
 }
 
 void WinPlatform::destroyWindow() {

@@ -3,7 +3,8 @@ entry in RUNS; Morsk has its own check with probe children) hosted by the
 32-bit testhost for one run beside its 64-bit twin: the same report, and with
 "picture" the same screenshot. The test probe runs too, so that the run itself
 is exercised whatever lands in dist/. Fennick's run shows that the emulated
-32-bit Wine gives it an OpenGL context: its start fails without one.
+32-bit Wine gives it an OpenGL context: its start fails without one. Sabrith
+also starts once with its largest skin stored as its setting.
 
 A plug-in joins with its entry in RUNS, which gives it its own run. Each run
 has a folder of its own for each twin, holding a copy of the plug-in (its
@@ -14,8 +15,10 @@ import glob
 import os
 import shutil
 
+from bmp_writer import write_bmp
 from jktest import BIN_DIR, DIST_DIR, main, run_windows
 from twins import BUILDS, WIN32, TwinTest, read_bytes, win_path
+from visprobe import read_bmp
 
 # DLL: (testhost vis options, whether the pictures must match the twin's bit for
 # bit, files of dist/ that the plug-in reads from the working folder).
@@ -34,6 +37,10 @@ RUNS = {
 }
 # Settings keys deleted before each twin's run, so that both start alike.
 REGISTRY_KEYS = {"sabrith.dll": "HKCU\\Software\\Lumbrin"}
+# Sabrith's largest skin, a Tovrel design of 16384 x 2048, whose face is a
+# 64 x 32 picture of one colour at its top left.
+SCREEN_SKIN = "[General]\nBitmap=face.bmp\nWindowWidth=16384\nWindowHeight=2048\n"
+FACE_COLOUR = (40, 160, 90)
 # What differs between any two runs: handles, times, where the pictures went,
 # and the memory a process peaks at (pointers and system DLLs are twice the
 # size on the 64-bit twin).
@@ -85,6 +92,39 @@ class VisTest(TwinTest):
                 self.assertTwins(reports, dll + " report")
                 if picture:
                     self.assertTwins(shots, dll + " screenshot")
+
+    def test_sabrith_starts_with_the_largest_skin_stored(self):
+        # Stored as the skin setting, as a run with it leaves it. Its window
+        # took longer to redraw than a tick under emulation, and the timer
+        # redrew it at every tick: the host never saw a frame. Its face
+        # stands below the title and gauges at the window's top left; the
+        # title scrolls with the ticks, so the pictures are not compared whole.
+        faces = {}
+        for b in BUILDS:
+            folder = self.folder[b]
+            shutil.copy(b.dist("sabrith.dll"), folder)
+            write_bmp(os.path.join(folder, "face.bmp"), 64, 32, lambda x, y: FACE_COLOUR)
+            design = os.path.join(folder, "screen.design")
+            with open(design, "w", newline="\r\n") as f:
+                f.write(SCREEN_SKIN)
+            key = REGISTRY_KEYS["sabrith.dll"]
+            run_windows("reg", "delete", key, "/f")
+            rc, _, err = run_windows("reg", "add", key + "\\Lumbrin", "/v", "Skin", "/d",
+                                     win_path(design), "/f")
+            self.assertEqual(rc, 0, err)
+            shot = os.path.join(folder, "shot.bmp")
+            rc, data, out, err = b.testhost("vis", win_path(os.path.join(folder, "sabrith.dll")),
+                                            "--frames", "5", "--timeout", "120", "--shot",
+                                            win_path(shot), cwd=folder)
+            self.assertEqual(rc, 0, "%d-bit: %s%s" % (b.bits, out, err))
+            self.assertEqual(data["stopReason"], "frames", "%d-bit" % b.bits)
+            [window] = data["windows"]
+            left, top, right, bottom = window["client"]
+            _, _, rows = read_bmp(shot)
+            faces[b] = ((right - left, bottom - top), rows[20][2:64], rows[40][2:64])
+        self.assertEqual(faces[WIN32][:2], ((16384, 2048), [FACE_COLOUR] * 62))
+        self.assertEqual(faces[WIN32][2], [(0, 0, 0)] * 62, "black below the face")
+        self.assertTwins(faces, "the largest skin's window and face")
 
 
 if __name__ == "__main__":

@@ -31,6 +31,7 @@ struct FakePlatform final : Platform {
     Size screen{1024, 768};
     DockCandidates candidates{std::nullopt, std::nullopt, std::nullopt, Rect{0, 0, 1024, 768}};
     double clock = 0;
+    double presentMs = 0; // how long each picture takes to show
 
     bool enterFullScreen(int w, int h, int) override {
         calls.push_back("enter full screen");
@@ -60,7 +61,10 @@ struct FakePlatform final : Platform {
     void setWindowShape(const std::optional<std::vector<Rect>>& shape) override {
         shapes.push_back(shape);
     }
-    void present(const DibImage&, int, int, bool) override { ++presents; }
+    void present(const DibImage&, int, int, bool) override {
+        clock += presentMs;
+        ++presents;
+    }
     Size screenSize() override { return screen; }
     std::optional<Rect> dockCandidate(int i) override { return candidates[std::size_t(i)]; }
     void setCursor(CursorKind) override {}

@@ -6,6 +6,7 @@
 #include "sabrith/frame/window_model.h"
 #include "sabrith/frequency_effect.h"
 #include "sabrith/fyre_effect.h"
+#include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
 #include "host/messages.h"
@@ -293,6 +294,31 @@ TEST_F(Fixture, AForeignSkinIsDrawnByTheSkinTimer) {
     EXPECT_EQ(platform.presents, before + 1);
 }
 
+TEST_F(Fixture, TimerDrawingsSlowerThanHalfATickLeaveTheThreadHalfItsTime) {
+    // Each picture takes 100 ms to show, as a window of a screen's pixels
+    // may on a slow processor: the timers still draw, but never more than
+    // half of the time the ticks span, so that the host's frames come.
+    for (const int timerId : {skinTimer, idleTimer}) {
+        SCOPED_TRACE(timerId);
+        model.reset();
+        platform = {};
+        skin = {};
+        WindowModel& m = start();
+        m.loadSkin("big.design");
+        skin.ownFormat = timerId == idleTimer;
+        platform.presentMs = 100;
+        const int before = platform.presents;
+        const double from = platform.clock;
+        for (int tick = 0; tick < 50; ++tick) {
+            platform.clock += timerPeriodMs;
+            m.timer(timerId);
+        }
+        const int drawn = platform.presents - before;
+        EXPECT_GE(drawn, 2);
+        EXPECT_LE(drawn * platform.presentMs, (platform.clock - from) / 2);
+    }
+}
+
 TEST_F(Fixture, ASkinFromThePlayersFolderReshapesTheWindowAtOnce) {
     WindowModel& m = start();
     const std::size_t moves = platform.moves.size();
@@ -346,6 +372,31 @@ TEST_F(Fixture, ThePlayersSkinFolderThroughTheSkinSet) {
     rig.clock.time += 2000;
     model->timer(skinTimer);
     EXPECT_EQ(seam.currentSkinPath(), path);
+    model.reset(); // before the skin set it uses
+}
+
+// A refused skin (a number past 32 bits, a face past a screen) leaves the
+// window, and the setting written at the end, with the skin before.
+TEST_F(Fixture, ARefusedSkinLeavesTheSkinBeforeStored) {
+    test::SkinRig rig;
+    SkinSetSeam seam(rig.set);
+    const std::string good = test::addOwnSkinFixture(rig.files, "c:\\skins\\good\\");
+    registry.memory.setString("Lumbrin", "Skin", good);
+    model = std::make_unique<WindowModel>(WindowContext{platform, seam, registry, profile, chooser,
+                                                        jk::test::tempFolder() + "sabrith.dll"});
+    model->create();
+    ASSERT_EQ(seam.currentSkinPath(), good);
+    const Rect rect = model->windowRect();
+    const std::string design = "c:\\skins\\wide\\wide.design";
+    rig.files.add(design, "[General]\nWindowWidth=4294967297\nWindowHeight=116\n");
+    const std::string nerrit = test::addNerritSkinFixture(rig.files, "c:\\skins\\nerrit\\");
+    rig.files.add("c:\\skins\\nerrit\\MainUp.bmp", test::rleBmpOf(16385, 1, 0x808080, 0));
+    model->onDrop({design, nerrit});
+    EXPECT_EQ(model->windowRect(), rect);
+    model->close();
+    const auto stored = registry.memory.query("Lumbrin", "Skin");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(std::string(stored->begin(), stored->end() - 1), good);
     model.reset(); // before the skin set it uses
 }
 

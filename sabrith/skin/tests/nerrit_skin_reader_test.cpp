@@ -186,17 +186,15 @@ TEST(NerritSkins, BrokenAndHostileFoldersLoadWithinBounds) {
         std::vector<uint8_t> up;
         int size; // of the window the face asks for
     };
-    std::vector<uint8_t> truncated = face(upFace);
-    truncated.resize(truncated.size() / 2);
+    // A face the BMP reader refuses refuses the folder (skin_bounds_test.cpp).
     const Case cases[] = {
         {"missing bitmaps: the black placeholder", {}, 16},
-        {"truncated bitmap", truncated, 16},
         {"1 x 1 bitmap", bmpOf(1, 1, [](int, int) { return 0x00FF00u; }), 4},
     };
     const std::string hostile = std::string("[Coordinates]\n") +
                                 "Play=-5,-5,-100,100000\n"
                                 "Stop=2147483647,2147483647,2147483647,2147483647\n"
-                                "Open=99999999999999999999,1,1,1\n"
+                                "Open=-2147483648,1,1,1\n"
                                 "DisplayBar=0,0,100000,100000\n"
                                 "DisplayTime=-10,-10,-10,-10\n"
                                 "SeekBar=1,1,2147483647,-7\n"

@@ -4,6 +4,7 @@
 // within the bounds of the screen and of the skin's pixel budget. The three
 // readers alike.
 #include "sabrith/screen_limits.h"
+#include "sabrith/skin/skin_drawing.h"
 #include "sabrith/skin/skin_pixels.h"
 #include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace sabrith::test {
 namespace {
@@ -37,14 +39,24 @@ std::vector<uint8_t> claimedBmp(int32_t width, int32_t height) {
     return bytes;
 }
 
+struct LoadCase {
+    const char* what;
+    std::string name;
+    std::string text;
+    bool loads;
+};
+
+// Loads the case's file over a good skin, which a refused file leaves.
+void loadOverAGoodSkin(SkinRig& rig, const LoadCase& c) {
+    ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
+    EXPECT_EQ(rig.load(c.text, 100, 100, c.name), c.loads ? 1 : 0);
+    EXPECT_TRUE(rig.ui.messages.empty());
+    ASSERT_NE(rig.set.currentSkin, nullptr);
+    EXPECT_EQ(rig.set.skinPath, skinFolder + (c.loads ? c.name : "good.lbs"));
+}
+
 TEST(SkinBounds, WindowsPastTheScreenAreRefusedWithTheSkinBeforeKept) {
-    struct Case {
-        const char* what;
-        std::string name;
-        std::string text;
-        bool loads;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"design 65535 x 65535", "big.design", design(65535, 65535), false},
         {"design 2147483647 square", "big.design", design(2147483647, 2147483647), false},
         {"design a pixel wider than a screen", "wide.design", design(16385, 10), false},
@@ -63,31 +75,131 @@ TEST(SkinBounds, WindowsPastTheScreenAreRefusedWithTheSkinBeforeKept) {
         {"own maximum 100000", "max.lbs", ownSkin("MaxWidth=100000\nMaxHeight=100000"), true},
         {"own negative insets", "neg.lbs", ownSkin("LeftInset=-500\nTopInset=-16384"), true},
     };
-    for (const Case& c : cases) {
+    for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         SkinRig rig;
-        ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
-        EXPECT_EQ(rig.load(c.text, 100, 100, c.name), c.loads ? 1 : 0);
-        EXPECT_TRUE(rig.ui.messages.empty());
-        ASSERT_NE(rig.set.currentSkin, nullptr);
-        EXPECT_EQ(rig.set.skinPath, skinFolder + (c.loads ? c.name : "good.lbs"));
+        loadOverAGoodSkin(rig, c);
         for (const Skin* skin : rig.set.skins)
             EXPECT_TRUE(skinWindowFits(skin->minWidth, skin->minHeight)) << skin->name;
         workOutSkin(rig.set, rig.clock, 275, 116);
     }
 }
 
-TEST(SkinBounds, ANerritFaceNoScreenShowsLeavesTheSmallPlaceholder) {
-    // The face fixes the window: the BMP reader refuses one past its bounds.
-    for (const auto& [width, height] : {std::pair{65535, 65535}, {16385, 1}, {4097, 4096}}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height);
+TEST(SkinBounds, NumbersPastThirtyTwoBitsRefuseTheSkin) {
+    // Read wrapped, 2^32 + 1 would be 1 and 2^32 + 275 or 2^64 + 275 would
+    // be 275; read held at the range's end, a list's 2^32 would be 2^31 - 1.
+    const auto tovrel = [](const std::string& keys) {
+        return "[General]\nWindowWidth=275\nWindowHeight=116\n" + keys + "\n";
+    };
+    const std::string ownHeader = "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n";
+    const LoadCase cases[] = {
+        {"design width 2^32 + 1", "a.design", tovrel("WindowWidth=4294967297"), false},
+        {"design width 2^32 + 275", "a.design", tovrel("WindowWidth=4294967571"), false},
+        {"design width 2^64 + 275", "a.design", tovrel("WindowWidth=18446744073709551891"), false},
+        {"design width -(2^32 - 275)", "a.design", tovrel("WindowWidth=-4294967021"), false},
+        {"design outline point", "a.design",
+         tovrel("UseWindowShape=1\nNumberOfWindowShapePoints=2\nP2x=4294967296"), false},
+        {"design button", "a.design", tovrel("[Button Play]\nLeft=4294967306"), false},
+        {"own minimum", "a.lbs", ownSkin("MinWidth=4294967297"), false},
+        {"own maximum", "a.lbs", ownSkin("MaxWidth=4294967297"), false},
+        {"own image size", "a.lbs", ownSkin("NumImages=1\nImage_1=I\n[I]\nSize=4294967297,116"),
+         false},
+        {"own version 2^32 + 2", "a.lbs",
+         "[Lumbrin Skin]\nSkinVersion=4294967298\nSkin_1=S\n[S]\nMinWidth=10\n", false},
+        {"own event delay", "a.lbs",
+         ownHeader + "[S]\nNumImages=1\nImage_1=I\n[I]\n"
+                     "OnTime=I,4294967296\n",
+         false},
+        {"own colour", "a.lbs",
+         ownSkin("NumImages=1\nImage_1=I\n[I]\nTransparency=Masked\n"
+                 "MaskColor=0,0,4294967296"),
+         false},
+        {"skin.ini rectangle", "skin.ini", "[Coordinates]\nPlay=10,20,4294967326,40\n", false},
+        {"skin.ini colour", "skin.ini", "[Coordinates]\nDisplayColour=0, 0, 18446744073709551616\n",
+         false},
+        // The ends of the range are read as written.
+        {"design ends", "a.design", tovrel("[Button Play]\nLeft=-2147483648\nTop=0x7FFFFFFF"),
+         true},
+        {"own ends", "a.lbs", ownSkin("NumImages=1\nImage_1=I\n[I]\nOffset=2147483647,-2147483648"),
+         true},
+        {"skin.ini ends", "skin.ini", "[Coordinates]\nPlay=-2147483648,2147483647,5,5\n", true},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
         SkinRig rig;
-        const std::string path = addNerritSkinFixture(rig.files, skinFolder);
-        rig.files.add(std::string(skinFolder) + "MainUp.bmp", claimedBmp(width, height));
-        ASSERT_EQ(rig.set.loadSkinFile(path), 1);
-        EXPECT_EQ(rig.set.currentSkin->maxWidth, 16);
-        EXPECT_EQ(rig.set.currentSkin->maxHeight, 16);
-        workOutSkin(rig.set, rig.clock, 16, 16);
+        loadOverAGoodSkin(rig, c);
+    }
+}
+
+TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
+    // The face fixes the window: one past a screen, or one whose rows the
+    // file does not hold, would give a window of the placeholder's size.
+    std::vector<uint8_t> halfRows = bmpOf(40, 30, [](int, int) { return 0x808080u; });
+    halfRows.resize(halfRows.size() / 2);
+    std::vector<uint8_t> rleCut = rleBmpOf(40, 30, 0x808080, 0);
+    rleCut.resize(rleCut.size() - 10);
+    const std::pair<const char*, std::vector<uint8_t>> faces[] = {
+        {"65535 square", claimedBmp(65535, 65535)},
+        {"a pixel wider than a screen", rleBmpOf(16385, 1, 0x808080, 0)},
+        {"a pixel taller", rleBmpOf(1, 16385, 0x808080, 0)},
+        {"past a screen's pixels", rleBmpOf(16384, 2049, 0x808080, 0)},
+        {"rows the file does not hold", claimedBmp(16384, 2048)},
+        {"half its rows", halfRows},
+        {"RLE8 codes cut short", rleCut},
+    };
+    for (const auto& [what, face] : faces) {
+        SCOPED_TRACE(what);
+        SkinRig rig;
+        ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
+        const std::string path = addNerritSkinFixture(rig.files, "c:\\nerrit\\");
+        rig.files.add("c:\\nerrit\\MainUp.bmp", face);
+        EXPECT_EQ(rig.set.loadSkinFile(path), 0);
+        EXPECT_EQ(rig.set.skinPath, skinFolder + std::string("good.lbs"));
+        ASSERT_NE(rig.set.currentSkin, nullptr);
+        EXPECT_EQ(rig.set.currentSkin->name, "S");
+    }
+}
+
+TEST(SkinBounds, WindowsFacesAndImagesShareOneBound) {
+    // A picture of a screen's pixels is read, one a pixel past is not.
+    for (const auto& [width, height, read] :
+         {std::tuple{16384, 2048, 1}, {8192, 4096, 1}, {16385, 1, 0}, {16384, 2049, 0}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const std::vector<uint8_t> file = rleBmpOf(width, height, 0x808080, 0);
+        MemorySource source(file.data(), file.size());
+        DibImage picture("Graphic");
+        EXPECT_EQ(readBmp(source, picture), read);
+    }
+    // Every reader takes a skin of that size and draws its face.
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"design", "edge.design", design(16384, 2048) + "Bitmap=face.bmp\n"},
+        {"own image", "edge.lbs",
+         "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n[S]\nMinWidth=16384\nMinHeight=2048\n"
+         "NumImages=1\nImage_1=I\n[I]\nSize=16384,2048\nBitmap=B\n[B]\nImage=face.bmp\n"},
+        {"skin.ini's two faces", "skin.ini", "[Coordinates]\nPlay=0,0,10,10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinRig rig;
+        rig.files.add(skinFolder + std::string("face.bmp"),
+                      bmpOf(32, 32, [](int, int) { return 0xC08040u; }));
+        for (const char* face : {"MainUp.bmp", "MainDown.bmp"})
+            rig.files.add(skinFolder + std::string(face), rleBmpOf(16384, 2048, 0xC08040, 0));
+        ASSERT_EQ(rig.load(c.text, 16384, 2048, c.name), 1);
+        int32_t width = 100, height = 100;
+        rig.set.clampWindowSize(width, height);
+        EXPECT_EQ(width, 16384);
+        EXPECT_EQ(height, 2048);
+        // The window's top left, below the Tovrel title and gauges.
+        DibImage corner("frame");
+        ASSERT_EQ(corner.resize(32, 32), 1);
+        drawSkin(rig.set, corner);
+        EXPECT_EQ(rgbAt(corner, 1, 20), 0xC08040u);
     }
 }
 

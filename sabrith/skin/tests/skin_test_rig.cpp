@@ -42,6 +42,25 @@ std::vector<uint8_t> bmpOf(int width, int height, const std::function<uint32_t(i
     return jk::writeBmp(picture);
 }
 
+std::vector<uint8_t> rleBmpOf(int width, int height, uint32_t colour, uint32_t topLeft) {
+    std::vector<uint8_t> codes;
+    const auto run = [&](int length, uint8_t index) {
+        for (; length > 0; length -= 255) {
+            codes.push_back(uint8_t(std::min(length, 255)));
+            codes.push_back(index);
+        }
+    };
+    // Bottom row first: the top row, the last, starts with its one pixel.
+    for (int y = height - 1; y >= 0; --y) {
+        run(y == 0 ? 1 : 0, 1);
+        run(y == 0 ? width - 1 : width, 0);
+        codes.push_back(0);
+        codes.push_back(y == 0 ? 1 : 0);
+    }
+    return jk::writeBmp({width, height, 8, {colour, topLeft}, {}},
+                        {.compression = jk::BmpCompression::rle8}, codes);
+}
+
 uint32_t rgbAt(const DibImage& image, int x, int y) {
     return image.pixels()[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] & 0xFFFFFFu;
 }

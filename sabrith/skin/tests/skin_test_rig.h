@@ -81,6 +81,10 @@ constexpr const char* skinFolder = "c:\\skins\\";
 // A 24-bit BMP of the given pixels (0x00RRGGBB, top row first).
 std::vector<uint8_t> bmpOf(int width, int height, const std::function<uint32_t(int, int)>& pixel);
 
+// An RLE8 BMP of `colour` whose top-left pixel is `topLeft`: pictures as
+// large as a screen in a few hundred kilobytes.
+std::vector<uint8_t> rleBmpOf(int width, int height, uint32_t colour, uint32_t topLeft);
+
 // The pixel of an image, without its fourth byte.
 uint32_t rgbAt(const DibImage& image, int x, int y);
 uint32_t alphaAt(const DibImage& image, int x, int y);
