@@ -9,14 +9,6 @@
 
 namespace umbrek::glide {
 
-namespace {
-bool allowed = true;
-} // namespace
-
-void allowWide16(bool allow) {
-    allowed = allow;
-}
-
 #if defined(UMBREK_WIDE16)
 
 // Sixteen-bit lanes here are in the order the in-lane packs of AVX2 leave
@@ -505,7 +497,7 @@ constexpr auto spans16 = spanTable<Spans16>();
 } // namespace
 
 bool wide16Usable(const Pipeline& p) {
-    if (!allowed || !hasAvx2() || wideBlendOf(p) == WideBlend::None) return false;
+    if (options().noAvx2 || !hasAvx2() || wideBlendOf(p) == WideBlend::None) return false;
     const Sampler& sm = p.sampler;
     // A texture to fetch: 5-6-5 from one level's block words, no LOD.
     return !p.textured || sm.uniform || oneLevelOfQuads(sm);

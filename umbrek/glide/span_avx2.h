@@ -20,10 +20,9 @@ struct SpanStart {
 };
 
 // Whether this processor runs the sixteen-wide span and the pipeline's state
-// is one it covers; false while `allowWide16(false)` holds (the tests draw
-// with it off to hold the SSE2 span to the reference too).
+// is one it covers; false under the test option noAvx2 (the tests draw with
+// it to hold the SSE2 span to the reference too).
 bool wide16Usable(const Pipeline& p);
-void allowWide16(bool allowed);
 
 // Draws pixels X0 .. X1 - 1 of the row starting at ROW in the buffers, for
 // a row whose planes allow the eight-wide spans' short cuts.

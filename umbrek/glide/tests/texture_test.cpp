@@ -2,7 +2,6 @@
 // shared by downloads and sources.
 #include "umbrek/glide/finish_simd.h"
 #include "umbrek/glide/fragment.h"
-#include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/tests/screen_fixture.h"
 
 #include <algorithm>
@@ -402,7 +401,7 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
     std::vector<uint16_t> pictures[3];
     for (int way = 0; way < 3; ++way) {
         options().generalSpans = way == 2;
-        allowWide16(way == 0);
+        options().noAvx2 = way != 0;
         grBufferClear(0x40608000, 0, 0x8000);
         useTexture({4, 4, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, texels.data()});
         grAlphaBlendFunction(GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ZERO);
@@ -416,7 +415,7 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
         for (int x = 300; x < 320; ++x) pictures[way].push_back(depthAt(x, 199));
     }
     options().generalSpans = false;
-    allowWide16(true);
+    options().noAvx2 = false;
     EXPECT_EQ(pictures[0], pictures[2]);
     EXPECT_EQ(pictures[1], pictures[2]);
     EXPECT_NE(pictures[0].back(), 0x8000); // the depth was written
@@ -460,7 +459,7 @@ TEST_F(Textures, SpansOfExtremeCoordinatesLeaveWhatTheReferenceSpansLeave) {
             std::vector<uint16_t> pictures[3];
             for (int way = 0; way < 3; ++way) {
                 options().generalSpans = way == 2;
-                allowWide16(way == 0);
+                options().noAvx2 = way != 0;
                 useTexture({4, 4, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, texels.data()});
                 grTexFilterMode(GR_TMU0, filter, filter);
                 guAlphaSource(GR_ALPHASOURCE_ITERATED_ALPHA);
@@ -483,7 +482,7 @@ TEST_F(Textures, SpansOfExtremeCoordinatesLeaveWhatTheReferenceSpansLeave) {
                     }
             }
             options().generalSpans = false;
-            allowWide16(true);
+            options().noAvx2 = false;
             EXPECT_EQ(pictures[0], pictures[2]);
             EXPECT_EQ(pictures[1], pictures[2]) << "(eight-wide)";
         }
@@ -594,14 +593,14 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
         std::vector<uint16_t> after[3];
         for (int way = 0; way < 3; ++way) {
             options().generalSpans = way == 2;
-            allowWide16(way == 0);
+            options().noAvx2 = way != 0;
             restore(before);
             for (size_t i = 0; i < corners.size(); i += 3)
                 grDrawTriangle(&corners[i], &corners[i + 1], &corners[i + 2]);
             after[way] = save();
         }
         options().generalSpans = false;
-        allowWide16(true);
+        options().noAvx2 = false;
         drawn += after[0] != before;
         ASSERT_EQ(after[0], after[2]) << "scene " << scene;
         ASSERT_EQ(after[1], after[2]) << "scene " << scene << " (eight-wide)";
