@@ -43,4 +43,9 @@ Counters& counters();
 // The traced calls since the last take, one "name(args)" line each.
 std::vector<std::string> takeTrace();
 
+#if defined(__SSE2__)
+// toFixed8() of four values, lane by lane, as the eight-wide spans take it.
+void toFixed8OfFour(const float* values, int32_t* fixed);
+#endif
+
 } // namespace umbrek::glide

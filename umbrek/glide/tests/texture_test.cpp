@@ -1,6 +1,5 @@
 // Texture decoding, filtering, wrap, perspective, LOD choice and the layout
 // shared by downloads and sources.
-#include "umbrek/glide/finish_simd.h"
 #include "umbrek/glide/fragment.h"
 #include "umbrek/glide/tests/screen_fixture.h"
 
@@ -322,9 +321,8 @@ TEST(TextureFilter, FourLaneFixedPointIsTheScalarOne) {
                                     int(random() % 60) - 40));
     while (values.size() % 4) values.push_back(0);
     for (size_t i = 0; i < values.size(); i += 4) {
-        alignas(16) int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
-                        toFixed8Four(_mm_loadu_ps(values.data() + i)));
+        int32_t lanes[4];
+        toFixed8OfFour(values.data() + i, lanes);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(lanes[k], toFixed8(values[i + size_t(k)]))
                 << std::hexfloat << values[i + size_t(k)];
@@ -558,12 +556,12 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
         // Flat scenes and half the others take a blend the board runs
         // eight or sixteen at a time.
         if (flat || pick(2)) {
-            const int wideBlends[][2] = {{GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA},
+            const int simdBlends[][2] = {{GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA},
                                          {GR_BLEND_SRC_ALPHA, GR_BLEND_ONE},
                                          {GR_BLEND_DST_COLOR, GR_BLEND_ZERO},
                                          {GR_BLEND_ONE, GR_BLEND_ONE},
                                          {GR_BLEND_ONE, GR_BLEND_ZERO}};
-            const int* b = wideBlends[pick(5)];
+            const int* b = simdBlends[pick(5)];
             grAlphaBlendFunction(b[0], b[1], GR_BLEND_ONE, GR_BLEND_ZERO);
         }
         if (flat) {
