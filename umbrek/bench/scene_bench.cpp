@@ -2,7 +2,7 @@
 // once under a loud noise row (every effect at full opacity), per mix of
 // effects held still, and the scene's start-up from the archive in memory.
 #include "umbrek/assets/scene_archive.h"
-#include "umbrek/glide/span_avx2.h"
+#include "umbrek/glide/glide_test.h"
 #include "umbrek/scene.h"
 #include "umbrek/tests/noise_row.h"
 
@@ -51,7 +51,7 @@ constexpr Mix mixes[] = {
 void sceneFrame(benchmark::State& state) {
     const Mix& mix = mixes[state.range(0)];
     state.SetLabel(std::string(mix.name) + (state.range(1) ? "" : ", SSE2 spans"));
-    glide::allowWide16(state.range(1) != 0);
+    glide::options().noAvx2 = state.range(1) == 0;
     if (startScene(sceneStart()) != 0) {
         state.SkipWithError("the scene did not start");
         return;
@@ -65,7 +65,7 @@ void sceneFrame(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     stopScene();
-    glide::allowWide16(true);
+    glide::options().noAvx2 = false;
 }
 BENCHMARK(sceneFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(mixes)) - 1, 1), {1, 0}})
@@ -76,7 +76,7 @@ BENCHMARK(sceneFrame)
 // the same loud noise.
 void sceneFrameDefaults(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "" : "SSE2 spans");
-    glide::allowWide16(state.range(0) != 0);
+    glide::options().noAvx2 = state.range(0) == 0;
     SceneStart start = sceneStart();
     start.settings = Settings{};
     if (startScene(start) != 0) {
@@ -88,7 +88,7 @@ void sceneFrameDefaults(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     stopScene();
-    glide::allowWide16(true);
+    glide::options().noAvx2 = false;
 }
 BENCHMARK(sceneFrameDefaults)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

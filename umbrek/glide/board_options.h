@@ -20,6 +20,9 @@ struct Options {
     // Triangles through the reference spans, one whole fragment after the
     // other: what the board's staged spans are held against.
     bool generalSpans = false;
+    // Drawing as a processor without AVX2 does: the eight-wide spans where
+    // the sixteen-wide ones would run, so that both are held to the reference.
+    bool noAvx2 = false;
 };
 
 struct Counters {

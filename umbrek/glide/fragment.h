@@ -23,7 +23,7 @@ struct Level {
     const uint8_t* texels = nullptr; // inside texture memory, checked when prepared
     int width = 1, height = 1;
     size_t rowBytes = 1;
-    // 5-6-5 levels on the eight-wide path: each texel's 2x2 block in one word.
+    // 5-6-5 levels, for the SIMD spans: each texel's 2x2 block in one word.
     const uint64_t* quads = nullptr;
     float scale = 1; // texels per unit of s and t at this level: long side / 256
 };
@@ -71,7 +71,7 @@ struct Pipeline {
     bool chroma = false;
     bool alphaTest = false;
     // Every fragment's alpha after the combine is 255 (set by triangles):
-    // the wide spans then blend (a, 1 - a) as (1, 0) and (a, 1) as (1, 1).
+    // the SIMD spans then blend (a, 1 - a) as (1, 0) and (a, 1) as (1, 1).
     bool alphaAllOpaque = false;
     uint32_t chromaKey = 0; // 0x00RRGGBB
     int constR = 0, constG = 0, constB = 0, constA = 0;
@@ -360,7 +360,7 @@ template <bool Opaque>
 
 // Runs one fragment at `at` (its colour pixel; the depth pixel at the same
 // index of the depth buffer).
-template <bool Textured, bool DepthTest, bool Opaque, bool Bilinear565 = false>
+template <bool Textured, bool DepthTest, bool Opaque>
 [[gnu::always_inline]] inline void shade(Pipeline& p, size_t at, const Fragment& f) {
     const RenderState& s = *p.state;
     uint32_t depth = 0;
@@ -368,8 +368,14 @@ template <bool Textured, bool DepthTest, bool Opaque, bool Bilinear565 = false>
     const uint32_t biased = biasedDepth(s, depth);
     if (DepthTest && !compare(s.depthFunction, biased, p.depth[at])) return;
     uint32_t texel = 0;
-    if (Textured) texel = sample<Bilinear565>(p, f.s, f.t, f.w);
+    if (Textured) texel = sample(p, f.s, f.t, f.w);
     finish<Opaque>(p, at, f.r, f.g, f.b, f.a, texel, depth, biased);
+}
+
+// The pipeline's instance of shade() and the spans made of it, by number:
+// textured 4, depth test 2, opaque 1.
+inline int variant(const Pipeline& p) {
+    return (p.textured ? 4 : 0) | (p.depthTest ? 2 : 0) | (p.opaque ? 1 : 0);
 }
 
 } // namespace umbrek::glide

@@ -21,8 +21,8 @@ namespace umbrek::glide {
 // Reads a JK_GLIDE_OPTIONS list into `into`; unknown or malformed words are
 // appended to `errors` (one per line) and ignored.
 void parseOptions(const char* text, Options& into, std::string& errors);
-// Back to the defaults, the per-process call counts included and the
-// sixteen-wide spans allowed again; empties the trace.
+// Back to the default options, the per-process call counts included;
+// empties the trace.
 void resetOptions();
 
 struct Buffer {
@@ -42,5 +42,10 @@ TextureBytes textureMemory();
 Counters& counters();
 // The traced calls since the last take, one "name(args)" line each.
 std::vector<std::string> takeTrace();
+
+#if defined(__SSE2__)
+// toFixed8() of four values, lane by lane, as the eight-wide spans take it.
+void toFixed8OfFour(const float* values, int32_t* fixed);
+#endif
 
 } // namespace umbrek::glide

@@ -1,49 +1,81 @@
-#include "umbrek/glide/span_avx2.h"
-#include "umbrek/glide/finish_simd.h"
+// The spans sixteen fragments at a time with AVX2, for the states the scene
+// draws most: the blends `SimdBlend` names with no texel to fetch or one
+// 5-6-5 level's block words, on rows with the short cuts of
+// RowPlanes::shortCuts(). The same lanes as the eight-wide spans with SSE2,
+// twice as many per instruction; every lane computes exactly what shade()
+// gives its fragment. Built into every x86 build, the 32-bit Windows one
+// too: only the code between the target pragmas below is compiled for AVX2,
+// and it runs only where processorHasAvx2() holds.
+#include "umbrek/glide/spans.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if UMBREK_GLIDE_AVX2
+
 #include <cpuid.h>
 #include <immintrin.h>
-#define UMBREK_WIDE16 1
+
+namespace umbrek::glide {
+
+namespace {
+
+// AVX2 and POPCNT from the processor, and the YMM registers' state enabled
+// by the system (OSXSAVE, then XCR0's SSE and AVX bits): a system that does
+// not save the upper halves on a thread switch would lose them.
+bool avx2Usable() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    constexpr unsigned osxsave = 1u << 27, avx = 1u << 28, popcnt = 1u << 23;
+    if ((c & (osxsave | avx | popcnt)) != (osxsave | avx | popcnt)) return false;
+    unsigned low, high;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6) != 6) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    constexpr unsigned avx2 = 1u << 5;
+    return (b & avx2) != 0;
+}
+
+} // namespace
+
+bool processorHasAvx2() {
+    static const bool has = avx2Usable();
+    return has;
+}
+
+} // namespace umbrek::glide
+
+// Everything from here to the matching pop is compiled for AVX2 and POPCNT;
+// it lies in an unnamed namespace, so that no other file links to a copy of
+// it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt")
 #endif
 
 namespace umbrek::glide {
 
 namespace {
-bool allowed = true;
-} // namespace
-
-void allowWide16(bool allow) {
-    allowed = allow;
-}
-
-#if defined(UMBREK_WIDE16)
 
 // Sixteen-bit lanes here are in the order the in-lane packs of AVX2 leave
 // them: pixels 0-3, 8-11, 4-7, 12-15. Buffers are read and written through
 // one 64-bit permute (its own inverse), so no pack needs one of its own.
-#define WIDE16 [[gnu::always_inline, gnu::target("avx2,popcnt")]] inline
-#define LAMBDA16 __attribute__((always_inline, target("avx2,popcnt")))
-
-namespace {
-
 using V = __m256i;
 
-WIDE16 V inPackedOrder(V pixels) {
+[[gnu::always_inline]] inline V inPackedOrder(V pixels) {
     return _mm256_permute4x64_epi64(pixels, 0xD8);
 }
 
-WIDE16 V set16(int v) {
+[[gnu::always_inline]] inline V set16(int v) {
     return _mm256_set1_epi16(int16_t(v));
 }
 
 // depthOfFourWNotZero() in eight lanes: w is never +0 in these spans.
-WIDE16 V depthOfEightW(__m256 w) {
+[[gnu::always_inline]] inline V depthOfEightW(__m256 w) {
     const V bits = _mm256_srli_epi32(_mm256_castps_si256(w), 11);
     return _mm256_sub_epi32(bits, _mm256_set1_epi32((127 << 12) + 32768));
 }
 
-WIDE16 V channelOfSixteen(V low, V high) {
+[[gnu::always_inline]] inline V channelOfSixteen(V low, V high) {
     const V v = _mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16));
     return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), set16(255));
 }
@@ -54,7 +86,7 @@ struct Fixed8Eight {
     __m256 v;
     V floor, near;
 };
-WIDE16 Fixed8Eight fixed8FloorOf256ths(__m256 v) {
+[[gnu::always_inline]] inline Fixed8Eight fixed8FloorOf256ths(__m256 v) {
     // max and min as _mm_max_ps and _mm_min_ps: a NaN takes the bound.
     v = _mm256_max_ps(v, _mm256_set1_ps(-1073741824.0f));
     v = _mm256_min_ps(v, _mm256_set1_ps(1073741824.0f));
@@ -66,7 +98,7 @@ WIDE16 Fixed8Eight fixed8FloorOf256ths(__m256 v) {
 }
 
 // fixed8Moved() in eight lanes.
-WIDE16 V fixed8Moved(const Fixed8Eight& f) {
+[[gnu::always_inline]] inline V fixed8Moved(const Fixed8Eight& f) {
     const __m256 below =
         _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(f.floor), _mm256_set1_ps(1.0f)), f.v);
     const __m256 positive = _mm256_cmp_ps(f.v, _mm256_setzero_ps(), _CMP_GE_OS);
@@ -77,7 +109,7 @@ WIDE16 V fixed8Moved(const Fixed8Eight& f) {
     return _mm256_sub_epi32(f.floor, _mm256_castps_si256(moves));
 }
 
-WIDE16 V compareMask(int function, V value, V reference) {
+[[gnu::always_inline]] inline V compareMask(int function, V value, V reference) {
     const V lt = _mm256_cmpgt_epi16(reference, value), eq = _mm256_cmpeq_epi16(value, reference);
     const V all = _mm256_set1_epi16(-1);
     switch (function) {
@@ -94,27 +126,28 @@ WIDE16 V compareMask(int function, V value, V reference) {
 
 // depthPasses() in sixteen lanes.
 template <DepthCheck check>
-WIDE16 V depthPasses(int function, V depth, V stored) {
+[[gnu::always_inline]] inline V depthPasses(int function, V depth, V stored) {
     if constexpr (check == DepthCheck::LessEqual)
         return _mm256_cmpeq_epi16(_mm256_subs_epu16(depth, stored), _mm256_setzero_si256());
     const V sign = set16(0x8000);
     return compareMask(function, _mm256_xor_si256(depth, sign), _mm256_xor_si256(stored, sign));
 }
 
-// wide::mul8(), wide::div255Rounded() and wide::min255() in sixteen lanes.
-WIDE16 V mul8(V a, V b) {
+// mul8(), the blends' division (x + 127) / 255 and the pinning to 255 in
+// sixteen lanes, as the eight-wide spans take them.
+[[gnu::always_inline]] inline V mul8(V a, V b) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), set16(128)), set16(257));
 }
 
-WIDE16 V div255Rounded(V x) {
+[[gnu::always_inline]] inline V div255Rounded(V x) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, set16(128)), set16(257));
 }
 
-WIDE16 V min255(V x) {
+[[gnu::always_inline]] inline V min255(V x) {
     return _mm256_min_epi16(x, set16(255));
 }
 
-WIDE16 V select(V mask, V yes, V no) {
+[[gnu::always_inline]] inline V select(V mask, V yes, V no) {
     return _mm256_blendv_epi8(no, yes, mask);
 }
 
@@ -126,36 +159,51 @@ struct Channels {
 // of five bits at bit 11 times 264 / 65536 is f·8 + f / 4, and one of six
 // bits at bit 5 times 8320 / 65536 is f·4 + f / 16, so each channel is a
 // mask or a shift and one high product.
-WIDE16 Channels expand(V t) {
+[[gnu::always_inline]] inline Channels expand(V t) {
     return Channels{_mm256_mulhi_epu16(_mm256_and_si256(t, set16(0xF800)), set16(264)),
                     _mm256_mulhi_epu16(_mm256_and_si256(t, set16(0x07E0)), set16(8320)),
                     _mm256_mulhi_epu16(_mm256_slli_epi16(t, 11), set16(264))};
 }
 
-// QuadLevel in eight lanes.
-struct QuadLevel8 {
+// A QuadLevel in eight lanes.
+struct QuadLanes {
     const uint64_t* quads;
+    float scale256;
     __m256 offset;
     V weightMask, xMask, rowMask;
     __m128i rowShift;
-    WIDE16 explicit QuadLevel8(const QuadLevel& l)
-        : quads(l.quads), offset(_mm256_broadcastss_ps(l.offset)),
-          weightMask(_mm256_broadcastd_epi32(l.weightMask)),
-          xMask(_mm256_broadcastd_epi32(l.xMask)), rowMask(_mm256_broadcastd_epi32(l.rowMask)),
-          rowShift(l.rowShift) {}
+    explicit QuadLanes(const QuadLevel& l)
+        : quads(l.quads), scale256(l.scale256), offset(_mm256_set1_ps(l.offset)),
+          weightMask(_mm256_set1_epi32(l.weightMask)), xMask(_mm256_set1_epi32(l.xMask)),
+          rowMask(_mm256_set1_epi32(l.rowMask)), rowShift(_mm_cvtsi32_si128(l.rowShift)) {}
 };
 
 // The corners of sixteen fragments' 2x2 texel blocks (5-6-5) and their
 // weights, in the packed order.
-struct Quads16 {
+struct QuadsSixteen {
     V t00, t10, t01, t11, fx, fy;
 };
+
+// The block words at indices AT[0] and AT[1] of QUADS, one in each half.
+[[gnu::always_inline]] inline __m128i twoBlocks(const uint64_t* quads, const uint32_t* at) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(quads + at[0]));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(quads + at[1])));
+}
+
+// The block words at AT[0], AT[1] | AT[4], AT[5], loaded one by one: a
+// gather is slower than its loads on processors that guard it against
+// leaking data.
+[[gnu::always_inline]] inline V fourBlocks(const uint64_t* quads, const uint32_t* at) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(twoBlocks(quads, at)),
+                                   twoBlocks(quads, at + 4), 1);
+}
 
 // The blocks and weights of sixteen fragments' samples of one 5-6-5 level,
 // at s and t times its scale256 (lanes 0-7, then 8-15), as quadsOfEight()
 // finds them.
-WIDE16 Quads16 quadsOfSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __m256 tLow,
-                              __m256 tHigh) {
+[[gnu::always_inline]] inline QuadsSixteen quadsOfSixteen(const QuadLanes& l, __m256 sLow,
+                                                          __m256 sHigh, __m256 tLow, __m256 tHigh) {
     const Fixed8Eight u0 = fixed8FloorOf256ths(_mm256_sub_ps(sLow, l.offset));
     const Fixed8Eight v0 = fixed8FloorOf256ths(_mm256_sub_ps(tLow, l.offset));
     const Fixed8Eight u1 = fixed8FloorOf256ths(_mm256_sub_ps(sHigh, l.offset));
@@ -167,7 +215,7 @@ WIDE16 Quads16 quadsOfSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __
         uf0 = fixed8Moved(u0), vf0 = fixed8Moved(v0), uf1 = fixed8Moved(u1), vf1 = fixed8Moved(v1);
     // Each fragment's block index, as quadIndices() finds it.
     alignas(32) uint32_t at[16];
-    auto index = [&](V uf, V vf) LAMBDA16 {
+    auto index = [&](V uf, V vf) {
         const V x0 = _mm256_and_si256(_mm256_srai_epi32(uf, 8), l.xMask);
         return _mm256_add_epi32(_mm256_and_si256(_mm256_sra_epi32(vf, l.rowShift), l.rowMask), x0);
     };
@@ -175,52 +223,42 @@ WIDE16 Quads16 quadsOfSixteen(const QuadLevel8& l, __m256 sLow, __m256 sHigh, __
     _mm256_store_si256(reinterpret_cast<V*>(at + 8), index(uf1, vf1));
     // Read back from memory: cheaper than taking each lane out of the register.
     asm("" : "+m"(at));
-    // Loads of the block words one by one: a gather is slower than its
-    // loads on processors that guard it against leaking data. Registers of
-    // four blocks, two in each half: fragments 0, 1 | 4, 5, then 2, 3 | 6,
-    // 7, then the same of 8-15.
-    auto blocks = [&](int i) LAMBDA16 {
-        auto two = [&](int j) LAMBDA16 {
-            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(l.quads + at[j]));
-            return _mm_castpd_si128(_mm_loadh_pd(
-                _mm_castsi128_pd(low), reinterpret_cast<const double*>(l.quads + at[j + 1])));
-        };
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(two(i)), two(i + 4), 1);
-    };
     // Four words a block (t00, t10, t01, t11) to one register a corner, in
     // the packed order: 0-3 and 8-11 in the low half, as cornersOfBlocks()
     // turns eight blocks.
-    auto corners = [&](V blocks01, V blocks23) LAMBDA16 {
+    auto corners = [&](V blocks01, V blocks23) {
         const V lanes02 = _mm256_unpacklo_epi16(blocks01, blocks23);
         const V lanes13 = _mm256_unpackhi_epi16(blocks01, blocks23);
         return std::pair{_mm256_unpacklo_epi16(lanes02, lanes13),
                          _mm256_unpackhi_epi16(lanes02, lanes13)};
     };
-    const auto [top0, bottom0] = corners(blocks(0), blocks(2));
-    const auto [top1, bottom1] = corners(blocks(8), blocks(10));
-    return Quads16{_mm256_unpacklo_epi64(top0, top1),
-                   _mm256_unpackhi_epi64(top0, top1),
-                   _mm256_unpacklo_epi64(bottom0, bottom1),
-                   _mm256_unpackhi_epi64(bottom0, bottom1),
-                   _mm256_packus_epi32(_mm256_and_si256(uf0, l.weightMask),
-                                       _mm256_and_si256(uf1, l.weightMask)),
-                   _mm256_packus_epi32(_mm256_and_si256(vf0, l.weightMask),
-                                       _mm256_and_si256(vf1, l.weightMask))};
+    // Registers of four blocks, two in each half: fragments 0, 1 | 4, 5,
+    // then 2, 3 | 6, 7, then the same of 8-15.
+    const auto [top0, bottom0] = corners(fourBlocks(l.quads, at), fourBlocks(l.quads, at + 2));
+    const auto [top1, bottom1] = corners(fourBlocks(l.quads, at + 8), fourBlocks(l.quads, at + 10));
+    return QuadsSixteen{_mm256_unpacklo_epi64(top0, top1),
+                        _mm256_unpackhi_epi64(top0, top1),
+                        _mm256_unpacklo_epi64(bottom0, bottom1),
+                        _mm256_unpackhi_epi64(bottom0, bottom1),
+                        _mm256_packus_epi32(_mm256_and_si256(uf0, l.weightMask),
+                                            _mm256_and_si256(uf1, l.weightMask)),
+                        _mm256_packus_epi32(_mm256_and_si256(vf0, l.weightMask),
+                                            _mm256_and_si256(vf1, l.weightMask))};
 }
 
 // filterEight565() in sixteen lanes (within each half of the registers, as
 // the packed order is).
-WIDE16 void filterSixteen(const Quads16& q, V& red, V& green, V& blue) {
+[[gnu::always_inline]] inline void filterSixteen(const QuadsSixteen& q, V& red, V& green, V& blue) {
     const V gy = _mm256_sub_epi16(set16(256), q.fy);
     const V weightsLow = _mm256_unpacklo_epi16(gy, q.fy);
     const V weightsHigh = _mm256_unpackhi_epi16(gy, q.fy);
     const Channels c00 = expand(q.t00), c10 = expand(q.t10), c01 = expand(q.t01);
     const Channels c11 = expand(q.t11);
-    auto across = [&](V left, V right) LAMBDA16 {
+    auto across = [&](V left, V right) {
         const V moved = _mm256_xor_si256(_mm256_slli_si256(left, 1), set16(-32768));
         return _mm256_add_epi16(moved, _mm256_mullo_epi16(_mm256_sub_epi16(right, left), q.fx));
     };
-    auto down = [&](V top, V bottom) LAMBDA16 {
+    auto down = [&](V top, V bottom) {
         const V rounded = _mm256_set1_epi32((1 << 23) + 32768);
         const V low = _mm256_add_epi32(
             _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), weightsLow), rounded);
@@ -238,8 +276,9 @@ struct Sixteen {
 };
 
 // finishEight() of sixteen fragments over the pixels at COLOUR and DEPTH.
-template <WideBlend blend, Finishing known>
-WIDE16 V finishSixteen(const FinishState& p, const Sixteen& in, uint16_t* colour, uint16_t* depth) {
+template <SimdBlend blend, Finishing known>
+[[gnu::always_inline]] inline V finishSixteen(const FinishState& p, const Sixteen& in,
+                                              uint16_t* colour, uint16_t* depth) {
     V r = in.r, g = in.g, b = in.b, a = in.a;
     const bool alphaTest = !known.fixed && p.alphaTest;
     const bool colourWrite = known.fixed || p.colourWrite;
@@ -266,28 +305,27 @@ WIDE16 V finishSixteen(const FinishState& p, const Sixteen& in, uint16_t* colour
     }
     V* colourAt = reinterpret_cast<V*>(colour);
     const V old = inPackedOrder(_mm256_loadu_si256(colourAt));
-    if (blend != WideBlend::Opaque) {
+    if (blend != SimdBlend::Opaque) {
         const Channels d = expand(old);
         switch (blend) {
-        case WideBlend::Alpha: {
+        case SimdBlend::Alpha: {
             const V rest = _mm256_sub_epi16(set16(255), a);
-            auto mix = [&](V src, V dst) LAMBDA16 {
+            auto mix = [&](V src, V dst) {
                 return div255Rounded(
                     _mm256_add_epi16(_mm256_mullo_epi16(src, a), _mm256_mullo_epi16(dst, rest)));
             };
             r = mix(r, d.r), g = mix(g, d.g), b = mix(b, d.b);
             break;
         }
-        case WideBlend::Additive: {
-            auto add = [&](V src, V dst) LAMBDA16 {
+        case SimdBlend::Additive: {
+            auto add = [&](V src, V dst) {
                 return min255(_mm256_add_epi16(dst, div255Rounded(_mm256_mullo_epi16(src, a))));
             };
             r = add(r, d.r), g = add(g, d.g), b = add(b, d.b);
             break;
         }
-        case WideBlend::Multiply: {
-            auto times = [&](V src, V dst)
-                             LAMBDA16 { return div255Rounded(_mm256_mullo_epi16(src, dst)); };
+        case SimdBlend::Multiply: {
+            auto times = [&](V src, V dst) { return div255Rounded(_mm256_mullo_epi16(src, dst)); };
             r = times(r, d.r), g = times(g, d.g), b = times(b, d.b);
             break;
         }
@@ -312,88 +350,75 @@ WIDE16 V finishSixteen(const FinishState& p, const Sixteen& in, uint16_t* colour
     return mask;
 }
 
-// AVX2 and POPCNT from the processor, and the YMM registers' state enabled
-// by the system (OSXSAVE, then XCR0's SSE and AVX bits): a system that does
-// not save the upper halves on a thread switch would lose them.
-bool avx2Usable() {
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-    constexpr unsigned osxsave = 1u << 27, avx = 1u << 28, popcnt = 1u << 23;
-    if ((c & (osxsave | avx | popcnt)) != (osxsave | avx | popcnt)) return false;
-    unsigned low, high;
-    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    if ((low & 6) != 6) return false;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-    constexpr unsigned avx2 = 1u << 5;
-    return (b & avx2) != 0;
-}
-
-bool hasAvx2() {
-    static const bool has = avx2Usable();
-    return has;
-}
-
-// The sixteen-wide span, as drawSpanQuads() runs one of eight: the
-// scene's combines have their groups inside the span on their own.
-template <DepthCheck depthCheck, WideBlend blend, Finishing known>
-[[gnu::target("avx2,popcnt")]] void drawSixteen(Pipeline& p, const SpanStart& start, size_t row,
-                                                int x0, int x1) {
-    constexpr bool DepthTest = depthCheck != DepthCheck::None;
-    const RenderState& s = *p.state;
-    const Sampler& sm = p.sampler;
-    const FinishState finishing(p);
-    const bool fetch = p.textured && !sm.uniform;
-    const ColourSource colourSource = known.fixed ? known.colour : finishing.colour;
-    const AlphaSource alphaSource = known.fixed ? known.alpha : finishing.alpha;
-    const bool iteratedColour = colourSource == ColourSource::Iterated ||
-                                colourSource == ColourSource::TextureTimesIterated;
-    const bool iteratedAlpha =
-        alphaSource == AlphaSource::Iterated || alphaSource == AlphaSource::TextureTimesIterated;
-    // Only the iterated channels that the combine takes move along the
-    // span, and of those only the ones with a step: a channel without one
-    // is the same in every lane, found once. Lanes past the span's end
-    // wrap, as in the eight-wide span.
-    V colourLow[4], colourHigh[4], colourStep[4], channel[4];
+// The iterated colour and alpha of a span's groups of sixteen fragments,
+// as the eight-wide spans' IteratedEight: only the channels that the
+// combine takes move along the span, and of those only the ones with a
+// step; a channel without one is the same in every lane, found once. Lanes
+// past the span's end wrap and are never drawn.
+struct IteratedSixteen {
+    V low[4], high[4], step[4], channel[4];
     bool moving[4];
-    for (int c = 0; c < 4; ++c) {
-        const uint32_t f = uint32_t(start.fixed[c]), d = uint32_t(start.step[c]);
-        colourLow[c] =
-            _mm256_add_epi32(_mm256_set1_epi32(int32_t(f)),
-                             _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(d)),
-                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-        colourHigh[c] = _mm256_add_epi32(colourLow[c], _mm256_set1_epi32(int32_t(8 * d)));
-        colourStep[c] = _mm256_set1_epi32(int32_t(16 * d));
-        const bool taken = c < 3 ? iteratedColour : iteratedAlpha;
-        moving[c] = taken && d != 0;
-        channel[c] = set16(taken ? std::clamp(start.fixed[c] >> 16, 0, 255) : 0);
+    [[gnu::always_inline]] IteratedSixteen(const int32_t* fixed, const int32_t* steps,
+                                           bool colourTaken, bool alphaTaken) {
+        auto start = [&](int c) {
+            const uint32_t f = uint32_t(fixed[c]), d = uint32_t(steps[c]);
+            low[c] =
+                _mm256_add_epi32(_mm256_set1_epi32(int32_t(f)),
+                                 _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(d)),
+                                                    _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            high[c] = _mm256_add_epi32(low[c], _mm256_set1_epi32(int32_t(8 * d)));
+            step[c] = _mm256_set1_epi32(int32_t(16 * d));
+            const bool taken = c < 3 ? colourTaken : alphaTaken;
+            moving[c] = taken && d != 0;
+            channel[c] = set16(taken ? std::clamp(fixed[c] >> 16, 0, 255) : 0);
+        };
+        start(0), start(1), start(2), start(3);
     }
-    // s/w and t/w times the level's scale256, as drawSpanQuads() takes
-    // them (the caller has found that this changes no rounding).
-    const QuadLevel level(sm);
-    const QuadLevel8 level8(level);
-    const float k = level.scale256;
-    const __m256 oowRow = _mm256_set1_ps(start.oowRow), oowDx = _mm256_set1_ps(start.oowDx);
-    const __m256 sowRow = _mm256_set1_ps(start.sowRow * k), sowDx = _mm256_set1_ps(start.sowDx * k);
-    const __m256 towRow = _mm256_set1_ps(start.towRow * k), towDx = _mm256_set1_ps(start.towDx * k);
-    const bool needDepth = DepthTest || p.depthWrite;
-    const V sign = set16(0x8000);
-    const V biasUp = set16(std::max<int>(s.depthBias, 0));
-    const V biasDown = set16(std::max<int>(-s.depthBias, 0));
-    Sixteen e{};
-    if (p.textured && !fetch) {
-        const uint32_t t = sm.uniformColour;
-        e.tr = set16(int(t >> 16 & 255)), e.tg = set16(int(t >> 8 & 255));
-        e.tb = set16(int(t & 255)), e.ta = set16(int(t >> 24));
+    // The next group's channels, into E.
+    [[gnu::always_inline]] void next(Sixteen& e) {
+        auto advance = [&](int c) {
+            if (!moving[c]) return;
+            channel[c] = channelOfSixteen(low[c], high[c]);
+            low[c] = _mm256_add_epi32(low[c], step[c]);
+            high[c] = _mm256_add_epi32(high[c], step[c]);
+        };
+        advance(0), advance(1), advance(2), advance(3);
+        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
     }
-    if (fetch) e.ta = set16(255);
-    V written = _mm256_setzero_si256(); // lanes written, at most 32767 groups a span
-    // A group's first half, as drawSpanQuads() has it: its depth and test
-    // and its texels' blocks and weights (none where no fragment passed).
-    struct Ahead {
-        Quads16 quads;
-        V depth, live;
-    };
-    auto ahead = [&](__m256 fxLow, const uint16_t* depth, V live) LAMBDA16 {
+};
+
+// A group's first half: its depth and test and its texels' blocks and
+// weights (none where no fragment passed or no texel is fetched).
+struct Ahead {
+    QuadsSixteen quads;
+    V depth, live;
+};
+
+// The first half of the groups of a row with the short cuts, from what it
+// reads of the span, resolved once: s/w and t/w scaled to the level, the
+// depth from the bits of w alone.
+template <DepthCheck depthCheck>
+struct SixteenAhead {
+    static constexpr bool DepthTest = depthCheck != DepthCheck::None;
+    QuadLanes level;
+    __m256 oowRow, oowDx, sowRow, sowDx, towRow, towDx;
+    bool needDepth, fetch;
+    int depthFunction;
+    V biasUp, biasDown;
+
+    [[gnu::always_inline]] SixteenAhead(const Pipeline& p, const RowPlanes& along)
+        : level(QuadLevel(p.sampler)), oowRow(_mm256_set1_ps(along.oow)),
+          oowDx(_mm256_set1_ps(along.oowDx)), sowRow(_mm256_set1_ps(along.sow * level.scale256)),
+          sowDx(_mm256_set1_ps(along.sowDx * level.scale256)),
+          towRow(_mm256_set1_ps(along.tow * level.scale256)),
+          towDx(_mm256_set1_ps(along.towDx * level.scale256)), needDepth(DepthTest || p.depthWrite),
+          fetch(p.textured && !p.sampler.uniform), depthFunction(p.state->depthFunction),
+          biasUp(set16(std::max<int>(p.state->depthBias, 0))),
+          biasDown(set16(std::max<int>(-p.state->depthBias, 0))) {}
+
+    // The group at pixel columns FX_LOW and eight on, over the depth pixels
+    // at DEPTH.
+    [[gnu::always_inline]] Ahead operator()(__m256 fxLow, const uint16_t* depth, V live) const {
         const __m256 fxHigh = _mm256_add_ps(fxLow, _mm256_set1_ps(8));
         const __m256 one = _mm256_set1_ps(1);
         const __m256 wLow = _mm256_div_ps(one, _mm256_add_ps(oowRow, _mm256_mul_ps(oowDx, fxLow)));
@@ -403,63 +428,93 @@ template <DepthCheck depthCheck, WideBlend blend, Finishing known>
         V d = _mm256_setzero_si256();
         if (needDepth)
             d = _mm256_xor_si256(_mm256_packs_epi32(depthOfEightW(wLow), depthOfEightW(wHigh)),
-                                 sign);
+                                 set16(0x8000));
         a.depth = _mm256_subs_epu16(_mm256_adds_epu16(d, biasUp), biasDown);
         a.live = live;
         if (DepthTest) {
             const V stored = inPackedOrder(_mm256_loadu_si256(reinterpret_cast<const V*>(depth)));
             a.live =
-                _mm256_and_si256(a.live, depthPasses<depthCheck>(s.depthFunction, a.depth, stored));
+                _mm256_and_si256(a.live, depthPasses<depthCheck>(depthFunction, a.depth, stored));
         }
         if (!fetch || _mm256_testz_si256(a.live, a.live))
-            a.quads = Quads16{};
+            a.quads = QuadsSixteen{};
         else
             a.quads = quadsOfSixteen(
-                level8, _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxLow)), wLow),
+                level, _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxLow)), wLow),
                 _mm256_mul_ps(_mm256_add_ps(sowRow, _mm256_mul_ps(sowDx, fxHigh)), wHigh),
                 _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxLow)), wLow),
                 _mm256_mul_ps(_mm256_add_ps(towRow, _mm256_mul_ps(towDx, fxHigh)), wHigh));
         return a;
-    };
-    // Its second half: the iterated colour, the filter and the finish.
-    auto finish = [&](const Ahead& a, uint16_t* colour, uint16_t* depth) LAMBDA16 {
+    }
+};
+
+// A group's second half: the iterated colour, the filter and the finish
+// with the combine KNOWN fixes or the state's. The fragments are made for
+// each group: kept whole across the groups, they would live in memory.
+template <SimdBlend blend, Finishing known>
+struct SixteenFinish {
+    FinishState finishing;
+    bool fetch;
+    IteratedSixteen iterated;
+    // The texel's red, green, blue and alpha for a texture of one colour;
+    // alpha 255 for a 5-6-5 texture.
+    V texel[4] = {};
+    V written = _mm256_setzero_si256(); // lanes written, at most 32767 groups a span
+
+    [[gnu::always_inline]] SixteenFinish(const Pipeline& p, const int32_t* fixed,
+                                         const int32_t* steps)
+        : finishing(p), fetch(p.textured && !p.sampler.uniform),
+          iterated(fixed, steps, iterates(known.fixed ? known.colour : finishing.colour),
+                   iterates(known.fixed ? known.alpha : finishing.alpha)) {
+        if (p.textured && !fetch) {
+            const uint32_t t = p.sampler.uniformColour;
+            texel[0] = set16(int(t >> 16 & 255)), texel[1] = set16(int(t >> 8 & 255));
+            texel[2] = set16(int(t & 255)), texel[3] = set16(int(t >> 24));
+        }
+        if (fetch) texel[3] = set16(255);
+    }
+
+    [[gnu::always_inline]] void operator()(const Ahead& a, uint16_t* colour, uint16_t* depth) {
+        Sixteen e;
         e.depth = a.depth, e.live = a.live;
-        auto advance = [&](int c) LAMBDA16 {
-            if (!moving[c]) return;
-            channel[c] = channelOfSixteen(colourLow[c], colourHigh[c]);
-            colourLow[c] = _mm256_add_epi32(colourLow[c], colourStep[c]);
-            colourHigh[c] = _mm256_add_epi32(colourHigh[c], colourStep[c]);
-        };
-        advance(0), advance(1), advance(2), advance(3);
-        e.r = channel[0], e.g = channel[1], e.b = channel[2], e.a = channel[3];
+        iterated.next(e);
         if (_mm256_testz_si256(e.live, e.live)) return;
+        e.tr = texel[0], e.tg = texel[1], e.tb = texel[2], e.ta = texel[3];
         if (fetch) filterSixteen(a.quads, e.tr, e.tg, e.tb);
         written =
             _mm256_sub_epi16(written, finishSixteen<blend, known>(finishing, e, colour, depth));
-    };
+    }
+};
+
+// The sixteen-wide span, on rows with the short cuts, as drawQuadsEight()
+// runs groups of eight: the scene's combines two groups a round inside the
+// span, the rest one at a time.
+template <DepthCheck depthCheck, SimdBlend blend, Finishing known>
+void drawSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
+    int32_t fixed[4], steps[4];
+    spanColourSteps(planes, y, x0, x1, fixed, steps);
+    const SixteenAhead<depthCheck> ahead(p, RowPlanes(planes, y));
+    SixteenFinish<blend, known> finish(p, fixed, steps);
+    const size_t row = size_t(y) * size_t(p.pitch);
+    const V all = _mm256_set1_epi16(-1);
+    const __m256 sixteen = _mm256_set1_ps(16);
     // Pixel columns as floats, exact: far below 2^24.
     __m256 fxLow = _mm256_cvtepi32_ps(
         _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    const __m256 sixteen = _mm256_set1_ps(16);
     int from = x0;
-    // The scene's combines run the groups inside the span on their own,
-    // each one's first half before the second half of the one before, as
-    // drawSpanQuads() does; the others keep the group in one place, which
-    // keeps their code small.
     if (known.fixed && x1 - from >= 16) {
         // Two groups a round, the two halves' places taken in turn.
-        Ahead a = ahead(fxLow, p.depth + row + size_t(from), _mm256_set1_epi16(-1)), b;
+        Ahead a = ahead(fxLow, p.depth + row + size_t(from), all), b;
         for (; x1 - from >= 48; from += 32, fxLow = _mm256_add_ps(fxLow, _mm256_set1_ps(32))) {
             const size_t at = row + size_t(from);
-            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, all);
             finish(a, p.colour + at, p.depth + at);
-            a = ahead(_mm256_add_ps(fxLow, _mm256_set1_ps(32)), p.depth + at + 32,
-                      _mm256_set1_epi16(-1));
+            a = ahead(_mm256_add_ps(fxLow, _mm256_set1_ps(32)), p.depth + at + 32, all);
             finish(b, p.colour + at + 16, p.depth + at + 16);
         }
         if (x1 - from >= 32) {
             const size_t at = row + size_t(from);
-            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, _mm256_set1_epi16(-1));
+            b = ahead(_mm256_add_ps(fxLow, sixteen), p.depth + at + 16, all);
             finish(a, p.colour + at, p.depth + at);
             a = b;
             from += 16, fxLow = _mm256_add_ps(fxLow, sixteen);
@@ -489,40 +544,35 @@ template <DepthCheck depthCheck, WideBlend blend, Finishing known>
             std::copy_n(depthCopy, n, p.depth + at);
         }
     }
-    const V pairs = _mm256_madd_epi16(written, _mm256_set1_epi16(1));
+    const V pairs = _mm256_madd_epi16(finish.written, _mm256_set1_epi16(1));
     const __m128i four =
         _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
     const __m128i two = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
     p.written += uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(two, _mm_shuffle_epi32(two, 0xB1))));
 }
 
-struct Spans16 {
-    template <DepthCheck check, WideBlend blend, Finishing known>
-    static constexpr auto of = drawSixteen<check, blend, known>;
+struct SixteenSpans {
+    template <DepthCheck check, SimdBlend blend, Finishing known>
+    static constexpr SpanFn of = drawSixteen<check, blend, known>;
 };
-constexpr auto spans16 = spanTable<Spans16>();
+constexpr auto sixteenSpans = spanTable<SixteenSpans>();
 
 } // namespace
 
-bool wide16Usable(const Pipeline& p) {
-    if (!allowed || !hasAvx2() || wideBlendOf(p) == WideBlend::None) return false;
-    const Sampler& sm = p.sampler;
-    // A texture to fetch: 5-6-5 from one level's block words, no LOD.
-    return !p.textured || sm.uniform || oneLevelOfQuads(sm);
-}
+} // namespace umbrek::glide
 
-void drawSpanWide16(Pipeline& p, const SpanStart& start, size_t row, int x0, int x1) {
-    spanFor(spans16, p)(p, start, row, x0, x1);
-}
-
+#if defined(__clang__)
+#pragma clang attribute pop
 #else
-
-bool wide16Usable(const Pipeline&) {
-    return false;
-}
-
-void drawSpanWide16(Pipeline&, const SpanStart&, size_t, int, int) {}
-
+#pragma GCC pop_options
 #endif
 
+namespace umbrek::glide {
+
+SpanFn sixteenSpan(const Pipeline& p) {
+    return spanFor(sixteenSpans, p);
+}
+
 } // namespace umbrek::glide
+
+#endif

@@ -3,7 +3,6 @@
 // tests' view of the buffers and counters.
 #include "umbrek/glide/board.h"
 #include "umbrek/glide/glide_test.h"
-#include "umbrek/glide/span_avx2.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +60,6 @@ void resetOptions() {
     b.options = Options{};
     b.queriesMade = b.opensMade = 0;
     b.trace.clear();
-    allowWide16(true);
 }
 
 bool failsByOption(int32_t option, uint32_t& made) {

@@ -1,8 +1,9 @@
 #include "umbrek/glide/three_df.h"
 #include "umbrek/glide/texture.h"
 #include "common/byte_order.h"
+#include "common/byte_source.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -177,14 +178,10 @@ namespace {
 // At most `limit` bytes of a file; false when it cannot be read.
 bool readFile(const char* name, size_t limit, std::vector<uint8_t>& out) {
     if (!name) return false;
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) return false;
-    out.resize(limit);
-    const size_t got = std::fread(out.data(), 1, limit, f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    out.resize(got);
-    return !failed;
+    jk::FileSource file(name);
+    if (!file.isOpen()) return false;
+    out.resize(size_t(std::min<uint64_t>(file.size(), limit)));
+    return file.read(out.data(), out.size());
 }
 
 // Four header lines, the largest table and the largest texture.

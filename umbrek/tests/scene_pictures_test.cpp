@@ -4,7 +4,6 @@
 // Any faster path of the board or the engine must leave them unchanged.
 #include "umbrek/assets/scene_archive.h"
 #include "umbrek/glide/glide_test.h"
-#include "umbrek/glide/span_avx2.h"
 #include "umbrek/scene.h"
 #include "umbrek/tests/noise_row.h"
 
@@ -55,7 +54,7 @@ TEST(ScenePictures, EveryMixLeavesItsRecordedPicture) {
     // The board's sixteen-wide spans where the processor has them, then its
     // eight-wide ones alone, as a processor without AVX2 draws.
     for (int way = 0; way < 2; ++way) {
-        glide::allowWide16(way == 0);
+        glide::options().noAvx2 = way != 0;
         for (const Mix& mix : mixes) {
             SceneStart start;
             start.settings.numEffects = mix.numEffects;

@@ -5,7 +5,6 @@
 // over a perspective ramp, and the other texture formats and tests.
 #include "umbrek/glide/glide.h"
 #include "umbrek/glide/glide_test.h"
-#include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/tests/ramp_vertex.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +228,7 @@ TEST(PictureReference, EveryPassLeavesItsRecordedPicture) {
         for (const Pass& pass : passes) {
             resetOptions();
             options().generalSpans = way == 2;
-            allowWide16(way == 0);
+            options().noAvx2 = way != 0;
             grGlideInit();
             ASSERT_TRUE(grSstWinOpen(0, GR_RESOLUTION_640x480, GR_REFRESH_60Hz, GR_COLORFORMAT_RGBA,
                                      GR_ORIGIN_UPPER_LEFT, 2, 1));
@@ -242,7 +241,6 @@ TEST(PictureReference, EveryPassLeavesItsRecordedPicture) {
                                        << ": 0x" << std::hex << hash;
             grGlideShutdown();
         }
-    allowWide16(true);
     resetOptions();
 }
 

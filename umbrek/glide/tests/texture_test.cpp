@@ -1,8 +1,6 @@
 // Texture decoding, filtering, wrap, perspective, LOD choice and the layout
 // shared by downloads and sources.
-#include "umbrek/glide/finish_simd.h"
 #include "umbrek/glide/fragment.h"
-#include "umbrek/glide/span_avx2.h"
 #include "umbrek/glide/tests/screen_fixture.h"
 
 #include <algorithm>
@@ -323,9 +321,8 @@ TEST(TextureFilter, FourLaneFixedPointIsTheScalarOne) {
                                     int(random() % 60) - 40));
     while (values.size() % 4) values.push_back(0);
     for (size_t i = 0; i < values.size(); i += 4) {
-        alignas(16) int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
-                        toFixed8Four(_mm_loadu_ps(values.data() + i)));
+        int32_t lanes[4];
+        toFixed8OfFour(values.data() + i, lanes);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(lanes[k], toFixed8(values[i + size_t(k)]))
                 << std::hexfloat << values[i + size_t(k)];
@@ -402,7 +399,7 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
     std::vector<uint16_t> pictures[3];
     for (int way = 0; way < 3; ++way) {
         options().generalSpans = way == 2;
-        allowWide16(way == 0);
+        options().noAvx2 = way != 0;
         grBufferClear(0x40608000, 0, 0x8000);
         useTexture({4, 4, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, texels.data()});
         grAlphaBlendFunction(GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ZERO);
@@ -416,7 +413,7 @@ TEST_F(Textures, SpansAtTheBuffersEndLeaveWhatTheReferenceSpansLeave) {
         for (int x = 300; x < 320; ++x) pictures[way].push_back(depthAt(x, 199));
     }
     options().generalSpans = false;
-    allowWide16(true);
+    options().noAvx2 = false;
     EXPECT_EQ(pictures[0], pictures[2]);
     EXPECT_EQ(pictures[1], pictures[2]);
     EXPECT_NE(pictures[0].back(), 0x8000); // the depth was written
@@ -460,7 +457,7 @@ TEST_F(Textures, SpansOfExtremeCoordinatesLeaveWhatTheReferenceSpansLeave) {
             std::vector<uint16_t> pictures[3];
             for (int way = 0; way < 3; ++way) {
                 options().generalSpans = way == 2;
-                allowWide16(way == 0);
+                options().noAvx2 = way != 0;
                 useTexture({4, 4, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, texels.data()});
                 grTexFilterMode(GR_TMU0, filter, filter);
                 guAlphaSource(GR_ALPHASOURCE_ITERATED_ALPHA);
@@ -483,7 +480,7 @@ TEST_F(Textures, SpansOfExtremeCoordinatesLeaveWhatTheReferenceSpansLeave) {
                     }
             }
             options().generalSpans = false;
-            allowWide16(true);
+            options().noAvx2 = false;
             EXPECT_EQ(pictures[0], pictures[2]);
             EXPECT_EQ(pictures[1], pictures[2]) << "(eight-wide)";
         }
@@ -559,12 +556,12 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
         // Flat scenes and half the others take a blend the board runs
         // eight or sixteen at a time.
         if (flat || pick(2)) {
-            const int wideBlends[][2] = {{GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA},
+            const int simdBlends[][2] = {{GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA},
                                          {GR_BLEND_SRC_ALPHA, GR_BLEND_ONE},
                                          {GR_BLEND_DST_COLOR, GR_BLEND_ZERO},
                                          {GR_BLEND_ONE, GR_BLEND_ONE},
                                          {GR_BLEND_ONE, GR_BLEND_ZERO}};
-            const int* b = wideBlends[pick(5)];
+            const int* b = simdBlends[pick(5)];
             grAlphaBlendFunction(b[0], b[1], GR_BLEND_ONE, GR_BLEND_ZERO);
         }
         if (flat) {
@@ -594,14 +591,14 @@ TEST_F(Textures, TheSpansLeaveWhatTheReferenceSpansLeave) {
         std::vector<uint16_t> after[3];
         for (int way = 0; way < 3; ++way) {
             options().generalSpans = way == 2;
-            allowWide16(way == 0);
+            options().noAvx2 = way != 0;
             restore(before);
             for (size_t i = 0; i < corners.size(); i += 3)
                 grDrawTriangle(&corners[i], &corners[i + 1], &corners[i + 2]);
             after[way] = save();
         }
         options().generalSpans = false;
-        allowWide16(true);
+        options().noAvx2 = false;
         drawn += after[0] != before;
         ASSERT_EQ(after[0], after[2]) << "scene " << scene;
         ASSERT_EQ(after[1], after[2]) << "scene " << scene << " (eight-wide)";
