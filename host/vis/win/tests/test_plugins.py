@@ -1,11 +1,14 @@
 """The pack's visualization plug-ins on the kit, under the stand-in player:
 every module's window is gone after the module's stop whatever came before
-(a WM_DESTROY posted to it once left it open)."""
+(a WM_DESTROY posted to it once left it open), and Morsk keeps no handle of
+any of them over restarts, though it loads each child anew at every start
+(each load once kept two handles and a TLS slot of the child's static
+runtime)."""
 
 import os
 
 from jktest import main, testhost
-from visprobe import ProbeTest
+from visprobe import ProbeTest, write_mux_ini
 
 UMBREK = "Zephrin Lite Jukora Plugin - Umbrek team, free to share"
 # Every module: its plug-in, its index and its window's title.
@@ -15,12 +18,13 @@ MODULES = [("zavudev.dll", 0, "wake up"), ("zavudev.dll", 1, "dezo zaz iru"),
            ("fennick.dll", 0, "3D Sound Wave"), ("fennick.dll", 1, "3D Sound Block"),
            ("fennick.dll", 2, "3D Sound Tunnel"), ("fennick.dll", 3, "3D Cube Plugin"),
            ("sabrith.dll", 0, "Lumbrin v2.00b"), ("umbrek.dll", 0, UMBREK)]
+PLUGINS = sorted({dll for dll, _, _ in MODULES})
 
 
 class VisPluginsTest(ProbeTest):
     def setUp(self):
         super().setUp()
-        for name in sorted({dll for dll, _, _ in MODULES}) + ["zephrin.dat", "bump.BMP"]:
+        for name in PLUGINS + ["morsk.dll", "zephrin.dat", "bump.BMP"]:
             self.copy_deliverable(name)
 
     def vis(self, dll, *args):
@@ -40,6 +44,17 @@ class VisPluginsTest(ProbeTest):
                 # The module took the message for the user's close.
                 self.assertEqual(data["stopReason"], "quit")
                 self.assertEqual([w["title"] for w in data["windows"] if w["open"]], [])
+
+
+    def test_morsk_keeps_no_handle_of_a_child_over_restarts(self):
+        for dll in PLUGINS:
+            with self.subTest(child=dll):
+                write_mux_ini(os.path.join(self.tmp, "plugin.ini"),
+                              (os.path.join(self.tmp, dll), 0))
+                data = self.vis("morsk.dll", "--frames", "3", "--restarts", "20")
+                self.assertEqual(data["restarts"]["startResults"], [0] * 20)
+                first, last = data["restarts"]["nextHandle"]
+                self.assertEqual(first, last)
 
 
 if __name__ == "__main__":
