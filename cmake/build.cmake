@@ -196,10 +196,11 @@ endfunction()
 
 # jk_plugin(name SOURCES ... [LIBS ...] [TEST_ONLY]): a deliverable plug-in
 # DLL, written to dist/ without a "lib" prefix; a TEST_ONLY one, made for the
-# tests, goes to bin/ instead. Win32 only.
+# tests, goes to bin/ instead. Win32 only. Each one gives its runtime's
+# exception reserve back when it is freed (host/runtime_release.cpp).
 function(jk_plugin name)
     cmake_parse_arguments(A "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} MODULE ${A_SOURCES})
+    add_library(${name} MODULE ${A_SOURCES} ${CMAKE_SOURCE_DIR}/host/runtime_release.cpp)
     target_link_libraries(${name} PRIVATE jk_options ${A_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     if(A_TEST_ONLY)

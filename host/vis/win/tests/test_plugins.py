@@ -1,9 +1,9 @@
 """The pack's visualization plug-ins on the kit, under the stand-in player:
 every module's window is gone after the module's stop whatever came before
-(a WM_DESTROY posted to it once left it open), and Morsk keeps no handle of
+(a WM_DESTROY posted to it once left it open), and Morsk keeps nothing of
 any of them over restarts, though it loads each child anew at every start
 (each load once kept two handles and a TLS slot of the child's static
-runtime)."""
+runtime, and its reserve for exceptions)."""
 
 import os
 
@@ -18,13 +18,12 @@ MODULES = [("zavudev.dll", 0, "wake up"), ("zavudev.dll", 1, "dezo zaz iru"),
            ("fennick.dll", 0, "3D Sound Wave"), ("fennick.dll", 1, "3D Sound Block"),
            ("fennick.dll", 2, "3D Sound Tunnel"), ("fennick.dll", 3, "3D Cube Plugin"),
            ("sabrith.dll", 0, "Lumbrin v2.00b"), ("umbrek.dll", 0, UMBREK)]
-PLUGINS = sorted({dll for dll, _, _ in MODULES})
 
 
 class VisPluginsTest(ProbeTest):
     def setUp(self):
         super().setUp()
-        for name in PLUGINS + ["morsk.dll", "zephrin.dat", "bump.BMP"]:
+        for name in {dll for dll, _, _ in MODULES} | {"morsk.dll", "zephrin.dat", "bump.BMP"}:
             self.copy_deliverable(name)
 
     def vis(self, dll, *args):
@@ -46,8 +45,11 @@ class VisPluginsTest(ProbeTest):
                 self.assertEqual([w["title"] for w in data["windows"] if w["open"]], [])
 
 
-    def test_morsk_keeps_no_handle_of_a_child_over_restarts(self):
-        for dll in PLUGINS:
+    def test_morsk_keeps_nothing_of_a_child_over_restarts(self):
+        # The child, and the most memory twenty rounds may add (None: the
+        # child's own starts add some, run directly too).
+        for dll, memory in (("fennick.dll", None), ("sabrith.dll", None), ("umbrek.dll", None),
+                            ("yarnot.dll", 512 << 10), ("zavudev.dll", 512 << 10)):
             with self.subTest(child=dll):
                 write_mux_ini(os.path.join(self.tmp, "plugin.ini"),
                               (os.path.join(self.tmp, dll), 0))
@@ -55,6 +57,9 @@ class VisPluginsTest(ProbeTest):
                 self.assertEqual(data["restarts"]["startResults"], [0] * 20)
                 first, last = data["restarts"]["nextHandle"]
                 self.assertEqual(first, last)
+                if memory is not None:
+                    first, last = data["restarts"]["memoryBytes"]
+                    self.assertLess(last - first, memory)
 
 
 if __name__ == "__main__":
