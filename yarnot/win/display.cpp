@@ -283,6 +283,7 @@ void Display::Teardown() {
     release(back_);
     release(primary_);
     jk::vis::giveDisplayBack(directDraw_, window_.handle());
+    directDrawLoader_.release();
     window_.destroy();
     windowClass_.unregister();
 }
