@@ -66,6 +66,21 @@ if(WIN32)
     target_compile_definitions(jk_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX)
 endif()
 
+# jk_host_thread_only(): called in the folder of a plug-in whose every call
+# comes on the player's one thread, before its targets, so that its
+# function-local statics (and its core's) are made without a thread-safe
+# guard on the Windows trees. The guard's first use starts the static
+# runtime's thread records: a TLS slot, and an event and a thread handle for
+# the calling thread, which the runtime never gives back when the library is
+# freed. A host that loads the library for each start (Morsk, and players that
+# do) kept two handles a start, and after about a thousand starts the runtime
+# found no free TLS slot and ended the player's process.
+macro(jk_host_thread_only)
+    if(WIN32)
+        add_compile_options(-fno-threadsafe-statics)
+    endif()
+endmacro()
+
 # Test frameworks: Debian's GoogleTest, built from source for MinGW.
 if(JK_TESTS)
     if(WIN32)
@@ -181,10 +196,11 @@ endfunction()
 
 # jk_plugin(name SOURCES ... [LIBS ...] [TEST_ONLY]): a deliverable plug-in
 # DLL, written to dist/ without a "lib" prefix; a TEST_ONLY one, made for the
-# tests, goes to bin/ instead. Win32 only.
+# tests, goes to bin/ instead. Win32 only. Each one gives its runtime's
+# exception reserve back when it is freed (host/runtime_release.cpp).
 function(jk_plugin name)
     cmake_parse_arguments(A "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} MODULE ${A_SOURCES})
+    add_library(${name} MODULE ${A_SOURCES} ${CMAKE_SOURCE_DIR}/host/runtime_release.cpp)
     target_link_libraries(${name} PRIVATE jk_options ${A_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     if(A_TEST_ONLY)

@@ -4,6 +4,7 @@
 // between frames, and stopModule; with screenshots of the module's windows and
 // its settings opened on request. Prints one JSON line.
 #include "testhost/commands.h"
+#include "testhost/library_frees.h"
 #include "testhost/message_boxes.h"
 #include "testhost/resource_use.h"
 #include "testhost/screen_mode.h"
@@ -41,6 +42,7 @@ struct VisOptions {
     bool config = false;
     bool realtime = false;
     bool stopTwice = false;
+    bool watchFrees = false;
     std::string script;
     int restarts = 0;
     // Above the longest run of the tests and the demo, emulated 32-bit ones
@@ -60,7 +62,7 @@ const char usageText[] =
     "       [--stop-twice] [--do SCRIPT] [--restarts N] [--refuse-window CLASS]\n"
     "       [--hold-class CLASS] [--host-title TEXT] [--key-at FRAME:VK]...\n"
     "       [--pause FRAME:MS]... [--player KEY=VALUE,...] [--player-windows]\n"
-    "       [--wait-screen WIDTHxHEIGHT] [--timeout S]\n";
+    "       [--wait-screen WIDTHxHEIGHT] [--watch-frees] [--timeout S]\n";
 
 // "FRAME:VALUE", frame 1 or later and the value at least least.
 bool addFramePair(const char* text, int least, std::vector<std::pair<int, int>>& into) {
@@ -119,6 +121,8 @@ bool parseOptions(int argc, char** argv, VisOptions& o) {
             o.realtime = true;
         } else if (a == "--stop-twice") {
             o.stopTwice = true;
+        } else if (a == "--watch-frees") {
+            o.watchFrees = true;
         } else if (a == "--wait-screen" && hasValue) {
             char end;
             if (std::sscanf(argv[++i], "%ldx%ld%c", &o.waitScreen.x, &o.waitScreen.y, &end) != 2)
@@ -376,7 +380,10 @@ private:
         windows_.ignoreExisting();
         r.screenBefore = screenSize();
         if (round == 0) holdClass(true);
-        r.startResult = callPlugin("startModule", m->startModule, m);
+        {
+            CallUnderWay call("startModule");
+            r.startResult = callPlugin("startModule", m->startModule, m);
+        }
         if (round == 0) holdClass(false);
         started_ = true;
         windows_.update();
@@ -394,7 +401,11 @@ private:
             fillRows(m);
             LARGE_INTEGER before, after, ticksPerSecond;
             QueryPerformanceCounter(&before);
-            int result = callPlugin("renderFrame", m->renderFrame, m);
+            int result;
+            {
+                CallUnderWay call("renderFrame");
+                result = callPlugin("renderFrame", m->renderFrame, m);
+            }
             QueryPerformanceCounter(&after);
             QueryPerformanceFrequency(&ticksPerSecond);
             double ms =
@@ -434,6 +445,7 @@ private:
         m = module();
         latency_ = m->frameLatencyMs;
         delay_ = m->frameDelayMs;
+        CallUnderWay call("stopModule");
         callPlugin("stopModule", m->stopModule, m);
         ++r.stopCalls;
         if (o_.stopTwice) {
@@ -474,6 +486,11 @@ int runVis(int argc, char** argv) {
     limit.start(o.timeoutSeconds);
     HMODULE lib = static_cast<HMODULE>(loadPlugin(o.plugin));
     if (!lib) return 1;
+    if (o.watchFrees && !watchLibraryFrees(lib)) {
+        std::fprintf(stderr, "%s imports no FreeLibrary to watch\n", o.plugin);
+        FreeLibrary(lib);
+        return 1;
+    }
     auto get = reinterpret_cast<JukoraVisGetHeader>(
         reinterpret_cast<void*>(GetProcAddress(lib, "jukoraVisGetHeader")));
     VisHeader* header = get ? callPlugin("jukoraVisGetHeader", get) : nullptr;
@@ -564,6 +581,18 @@ int runVis(int argc, char** argv) {
     j.key("scriptShots").beginArray();
     for (const std::string& s : driver.screenshots()) j.value(s);
     j.endArray();
+    if (o.watchFrees) {
+        // Last, as the frees of the plug-in's own unload belong to them.
+        {
+            CallUnderWay call("unload");
+            FreeLibrary(lib);
+            lib = nullptr;
+        }
+        j.key("libraryFrees").beginArray(); // [library, the call under way]
+        for (const LibraryFree& f : libraryFrees())
+            j.beginArray().value(f.library).value(f.during).endArray();
+        j.endArray();
+    }
     j.endObject();
     std::printf("%s\n", j.text().c_str());
     std::fflush(stdout);
@@ -573,7 +602,7 @@ int runVis(int argc, char** argv) {
     for (const std::string& e : boxes) std::fprintf(stderr, "%s\n", e.c_str());
     bool clean = run.violations().empty() && run.errors().empty() && driver.errors().empty() &&
                  boxes.empty() && stackFaults().empty();
-    FreeLibrary(lib);
+    if (lib) FreeLibrary(lib);
     return clean ? 0 : 1;
 }
 

@@ -1,11 +1,10 @@
 #include "umbrek/vastrel/platform.h"
 
-#include <filesystem>
-#include <system_error>
-
 #if defined(_WIN32)
 #include <direct.h>
 #include <float.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace umbrek::vastrel {
@@ -32,10 +31,18 @@ int currentDrive() {
 }
 #endif
 
+// By the C runtime, in the system's code page as every other path of the
+// plug-in: std::filesystem converts through the C++ locale, whose first use
+// starts the static runtime's thread records (a TLS slot and two handles),
+// which a freed library never gives back.
 std::string currentFolder() {
-    std::error_code error;
-    const auto path = std::filesystem::current_path(error);
-    return error ? std::string() : path.string();
+    char folder[4096];
+#if defined(_WIN32)
+    const char* read = _getcwd(folder, int(sizeof folder));
+#else
+    const char* read = getcwd(folder, sizeof folder);
+#endif
+    return read ? std::string(folder) : std::string();
 }
 
 void noMessageBox(const char*, const char*) {}

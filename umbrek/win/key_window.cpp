@@ -1,7 +1,7 @@
 #include "key_window.h"
 
 #include "host/host_window.h"
-#include "host/vis/close_rule.h"
+#include "host/vis/win/module_window.h"
 #include "host/vis/win/window_class.h"
 #include "umbrek/scene.h"
 
@@ -13,10 +13,9 @@ constexpr char className[] = "ZephrinLite";
 constexpr int clientWidth = 288, clientHeight = 256;
 
 struct KeyWindow {
-    HWND window = nullptr;
+    jk::vis::ModuleWindow window;
     HWND host = nullptr;
     jk::vis::WindowClass windowClass;
-    jk::vis::CloseRule closeRule;
 };
 KeyWindow keys;
 
@@ -31,8 +30,7 @@ LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     }
     case WM_DESTROY:
-        if (window == keys.window) keys.window = nullptr;
-        if (keys.closeRule.quitOnDestroy()) PostQuitMessage(0);
+        if (keys.window.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) PostMessageA(window, WM_CLOSE, 0, 0);
@@ -60,31 +58,28 @@ HWND openKeyWindow(HINSTANCE plugin, HWND host, const char* title) {
         MessageBoxA(host, "Error registering window class", "blah", MB_OK);
         return nullptr;
     }
-    keys.window = keys.windowClass.createWindow(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, title,
+    HWND window = keys.windowClass.createWindow(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, title,
                                                 WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT,
                                                 CW_USEDEFAULT, clientWidth, clientHeight, host);
-    if (!keys.window) {
+    if (!window) {
         MessageBoxA(host, "Error creating window", "hmmm", MB_OK);
         unregisterClass();
         return nullptr;
     }
-    keys.closeRule.windowOpened();
+    keys.window.opened(window);
     // Client area 288 x 256, at the corner.
-    const SIZE outer = jk::vis::outerSizeForClient(keys.window, clientWidth, clientHeight);
-    MoveWindow(keys.window, 0, 0, outer.cx, outer.cy, TRUE);
-    ShowWindow(keys.window, SW_SHOW);
-    return keys.window;
+    const SIZE outer = jk::vis::outerSizeForClient(window, clientWidth, clientHeight);
+    MoveWindow(window, 0, 0, outer.cx, outer.cy, TRUE);
+    ShowWindow(window, SW_SHOW);
+    return window;
 }
 
 bool keyWindowOpen() {
-    return keys.window != nullptr && IsWindow(keys.window);
+    return keys.window.exists();
 }
 
 void closeKeyWindow() {
-    if (keys.window && IsWindow(keys.window)) {
-        keys.closeRule.teardownBegins();
-        DestroyWindow(keys.window);
-    }
+    keys.window.destroy();
     unregisterClass();
 }
 

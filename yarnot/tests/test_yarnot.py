@@ -1,7 +1,8 @@
 """Yarnot under the stand-in player: its records, each module in a window,
 the picture against the texture, keys, the configuration dialog, starts that
 fail with their boxes, hostile settings, a run under Morsk beside a probe,
-and full screen inside Wine's virtual desktop."""
+and full screen inside Wine's virtual desktop, DirectDraw freed at each
+stop."""
 
 import os
 import struct
@@ -338,6 +339,13 @@ class YarnotTest(ProbeTest):
                 self.assertFalse(w["open"])
                 self.assertEqual(read_ini(self.ini, "Visualization Mux")["Mod1"], str(module))
                 self.assertEqual(read_ini(self.ini, MODULES[module])["Screen_x"], "50")
+
+    def test_direct_draw_is_freed_at_the_stop(self):
+        """Not in the plug-in's own unload, where the system holds its loader
+        lock; each full-screen round frees what it loaded."""
+        self.settings(3, Flags=2)
+        data, _ = self.run_vis(3, "--frames", "3", "--restarts", "1", "--watch-frees")
+        self.assertEqual(data["libraryFrees"], [["ddraw.dll", "stopModule"]] * 2)
 
     def test_full_screen(self):
         """Inside the 1024 x 768 virtual desktop: the smallest mode that holds

@@ -74,21 +74,21 @@ bool Display::Start(VisModule* module, Settings* settings) {
         fullScreen_ ? WS_EX_APPWINDOW | WS_EX_TOPMOST : WS_EX_APPWINDOW | WS_EX_TOOLWINDOW;
     DWORD style = fullScreen_ ? WS_POPUP : WS_VISIBLE | WS_SYSMENU;
     int x = fullScreen_ ? 0 : settings->screenX, y = fullScreen_ ? 0 : settings->screenY;
-    window_ = windowClass_.createWindow(exStyle, module->displayName, style, x, y, w, h,
-                                        module->hostWindow);
-    if (!window_) {
+    HWND window = windowClass_.createWindow(exStyle, module->displayName, style, x, y, w, h,
+                                            module->hostWindow);
+    if (!window) {
         Teardown();
         return false;
     }
-    SetWindowLongPtrA(window_, GWLP_USERDATA, LONG_PTR(this));
-    closeRule_.windowOpened();
+    SetWindowLongPtrA(window, GWLP_USERDATA, LONG_PTR(this));
+    window_.opened(window);
     if (!fullScreen_) {
-        const SIZE outer = jk::vis::outerSizeForClient(window_, w, h);
-        SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
+        const SIZE outer = jk::vis::outerSizeForClient(window, w, h);
+        SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
     return fullScreen_ ? startFullScreen() : startWindowed();
 }
 
@@ -116,7 +116,7 @@ bool Display::startFullScreen() {
     if (!mode) return fail(NoModeMessage(w, h).c_str());
     mode_ = *mode;
 
-    r = jk::vis::takeDisplay(directDraw_, window_, mode_);
+    r = jk::vis::takeDisplay(directDraw_, window_.handle(), mode_);
     if (FAILED(r)) return failDirectDraw(r);
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
@@ -231,7 +231,7 @@ void Display::Present() {
     if (!fullScreen_) {
         if (!picture_.context()) return;
         drawTitle(picture_.context());
-        if (!picture_.presentTo(window_, w, h)) beep();
+        if (!picture_.presentTo(window_.handle(), w, h)) beep();
         return;
     }
     if (!active_ || !primary_) return;
@@ -268,14 +268,13 @@ void Display::Present() {
 
 void Display::rememberPosition() {
     RECT r;
-    if (!fullScreen_ && window_ && GetWindowRect(window_, &r)) {
+    if (!fullScreen_ && window_.exists() && GetWindowRect(window_.handle(), &r)) {
         settings_->screenX = r.left;
         settings_->screenY = r.top;
     }
 }
 
 void Display::Teardown() {
-    closeRule_.teardownBegins();
     Unlock();
     picture_.release();
     if (clip_) DeleteObject(clip_);
@@ -283,9 +282,9 @@ void Display::Teardown() {
     release(systemMemory_);
     release(back_);
     release(primary_);
-    jk::vis::giveDisplayBack(directDraw_, window_);
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
-    window_ = nullptr;
+    jk::vis::giveDisplayBack(directDraw_, window_.handle());
+    directDrawLoader_.release();
+    window_.destroy();
     windowClass_.unregister();
 }
 
@@ -317,8 +316,7 @@ LRESULT CALLBACK Display::windowProc(HWND window, UINT message, WPARAM wp, LPARA
         return 0;
     }
     case WM_DESTROY:
-        if (self->closeRule_.quitOnDestroy()) PostQuitMessage(0);
-        self->window_ = nullptr;
+        if (self->window_.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcA(window, message, wp, lp);

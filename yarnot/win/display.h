@@ -4,9 +4,9 @@
 // process: one module of the plug-in runs at a time.
 #pragma once
 
-#include "host/vis/close_rule.h"
 #include "host/vis/win/dib_presenter.h"
 #include "host/vis/win/full_screen.h"
+#include "host/vis/win/module_window.h"
 #include "host/vis/win/window_class.h"
 #include "host/vis_module.h"
 #include "yarnot/display_modes.h"
@@ -51,8 +51,7 @@ private:
     VisModule* module_ = nullptr;
     Settings* settings_ = nullptr;
     jk::vis::WindowClass windowClass_;
-    jk::vis::CloseRule closeRule_;
-    HWND window_ = nullptr;
+    jk::vis::ModuleWindow window_;
     bool fullScreen_ = false;
     bool active_ = true;
     // Windowed.

@@ -62,11 +62,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_RBUTTONDOWN: speedMenu(window, lParam); break;
     case WM_DESTROY:
-        if (!current) return 0;
-        // Our own teardown has let go of the window already; the user's close
-        // leaves the display without one. Whether the run ends is the rule's.
-        if (current->window == window) current->window = nullptr;
-        if (current->closeRule.quitOnDestroy()) PostQuitMessage(0);
+        if (current && current->window.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -103,17 +99,17 @@ bool openDisplay(Display& d, VisModule* module) {
         errorBox(module, "Error registering window class");
         return false;
     }
-    d.window = d.windowClass.createWindow(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, module->displayName,
-                                          WS_VISIBLE | WS_SYSMENU, d.place.x, d.place.y,
-                                          pictureWidth, pictureHeight, module->hostWindow);
-    if (!d.window) {
+    HWND window = d.windowClass.createWindow(
+        WS_EX_APPWINDOW | WS_EX_TOOLWINDOW, module->displayName, WS_VISIBLE | WS_SYSMENU, d.place.x,
+        d.place.y, pictureWidth, pictureHeight, module->hostWindow);
+    if (!window) {
         errorBox(module, "Error creating window");
         closeDisplay(d);
         return false;
     }
-    d.closeRule.windowOpened();
-    SetWindowLongPtrA(d.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(module));
-    fitClientArea(d.window);
+    d.window.opened(window);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(module));
+    fitClientArea(window);
     if (!makePicture(d)) {
         errorBox(module, "Error creating picture");
         closeDisplay(d);
@@ -127,17 +123,13 @@ void applyColours(Display& d, unsigned count) {
 }
 
 void showPicture(Display& d) {
-    d.picture.presentTo(d.window, pictureWidth, pictureHeight);
+    d.picture.presentTo(d.window.handle(), pictureWidth, pictureHeight);
 }
 
 void closeDisplay(Display& d) {
     d.picture.release();
     d.pixels = nullptr;
-    if (HWND w = d.window) {
-        d.closeRule.teardownBegins();
-        d.window = nullptr;
-        DestroyWindow(w);
-    }
+    d.window.destroy();
     d.windowClass.unregister();
 }
 

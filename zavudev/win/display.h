@@ -4,8 +4,8 @@
 // on to the player.
 #pragma once
 
-#include "host/vis/close_rule.h"
 #include "host/vis/win/dib_presenter.h"
+#include "host/vis/win/module_window.h"
 #include "host/vis/win/window_class.h"
 #include "host/vis_module.h"
 #include "zavudev/picture.h"
@@ -16,9 +16,8 @@
 namespace zavudev {
 
 struct Display {
-    HWND window = nullptr; // null once destroyed, by us or by the user
+    jk::vis::ModuleWindow window;
     jk::vis::WindowClass windowClass;
-    jk::vis::CloseRule closeRule;
     jk::vis::DibSection picture;
     uint8_t* pixels = nullptr;
     ColourTable colours;

@@ -34,8 +34,8 @@ int JK_CDECL startModule(VisModule* module) {
     readWindowPlace(module->pluginInstance, module->displayName, display.place);
     if (!openDisplay(display, module)) return 1;
     startVisualizer(visualizer, kindOf(module));
-    ShowWindow(display.window, SW_SHOW);
-    UpdateWindow(display.window);
+    ShowWindow(display.window.handle(), SW_SHOW);
+    UpdateWindow(display.window.handle());
     return 0;
 }
 

@@ -17,8 +17,9 @@ HRESULT WINAPI collectMode(LPDDSURFACEDESC desc, LPVOID context) {
 
 } // namespace
 
-DirectDrawLoader::~DirectDrawLoader() {
+void DirectDrawLoader::release() {
     if (library_) FreeLibrary(library_);
+    library_ = nullptr;
 }
 
 HRESULT DirectDrawLoader::create(IDirectDraw** object) {

@@ -20,10 +20,15 @@ public:
     DirectDrawLoader() = default;
     DirectDrawLoader(const DirectDrawLoader&) = delete;
     DirectDrawLoader& operator=(const DirectDrawLoader&) = delete;
-    ~DirectDrawLoader();
+    ~DirectDrawLoader() { release(); }
 
     // A DirectDraw object of the default display, or the failure.
     HRESULT create(IDirectDraw** object);
+    // Lets go of the library once its objects are released, at the module's
+    // stop: a loader that lives as long as the plug-in would otherwise free it
+    // in the plug-in's own unload, under the system's loader lock, where
+    // libraries must not free others. Harmless when it holds none.
+    void release();
 
 private:
     HMODULE library_ = nullptr;
