@@ -60,6 +60,14 @@ def vis_plugins():
 
 
 class VisTest(TwinTest):
+    def store_sabrith_skin(self, path):
+        """Sabrith's settings from a clean key, with `path` as its skin."""
+        key = REGISTRY_KEYS["sabrith.dll"]
+        run_windows("reg", "delete", key, "/f")
+        rc, _, err = run_windows("reg", "add", key + "\\Lumbrin", "/v", "Skin", "/d",
+                                 win_path(path), "/f")
+        self.assertEqual(rc, 0, err)
+
     def test_each_plugin_runs_as_the_twin(self):
         for path in vis_plugins():
             dll = os.path.basename(path)
@@ -107,11 +115,7 @@ class VisTest(TwinTest):
             design = os.path.join(folder, "screen.design")
             with open(design, "w", newline="\r\n") as f:
                 f.write(SCREEN_SKIN)
-            key = REGISTRY_KEYS["sabrith.dll"]
-            run_windows("reg", "delete", key, "/f")
-            rc, _, err = run_windows("reg", "add", key + "\\Lumbrin", "/v", "Skin", "/d",
-                                     win_path(design), "/f")
-            self.assertEqual(rc, 0, err)
+            self.store_sabrith_skin(design)
             shot = os.path.join(folder, "shot.bmp")
             rc, data, out, err = b.testhost("vis", win_path(os.path.join(folder, "sabrith.dll")),
                                             "--frames", "5", "--timeout", "120", "--shot",
@@ -125,6 +129,33 @@ class VisTest(TwinTest):
         self.assertEqual(faces[WIN32][:2], ((16384, 2048), [FACE_COLOUR] * 62))
         self.assertEqual(faces[WIN32][2], [(0, 0, 0)] * 62, "black below the face")
         self.assertTwins(faces, "the largest skin's window and face")
+
+    def test_sabrith_refuses_a_skin_file_too_large_to_hold(self):
+        # A skin's header followed by 900 MB never written (a sparse file),
+        # stored as the skin setting. The plug-in read a skin's text file
+        # whole, and the 32-bit one threw out of its start when it could not
+        # hold it, which ends the player; the file is refused unread, as any
+        # unreadable skin, and the window keeps its own face and size.
+        windows = {}
+        for b in BUILDS:
+            folder = self.folder[b]
+            shutil.copy(b.dist("sabrith.dll"), folder)
+            skin = os.path.join(folder, "huge.lbs")
+            with open(skin, "wb") as f:
+                f.write(b"[Lumbrin Skin]\r\nSkinVersion=2\r\n")
+                f.truncate(900 << 20)
+            self.store_sabrith_skin(skin)
+            rc, data, out, err = b.testhost("vis", win_path(os.path.join(folder, "sabrith.dll")),
+                                            "--frames", "5", "--timeout", "120", cwd=folder)
+            self.assertEqual(rc, 0, "%d-bit: %s%s" % (b.bits, out, err))
+            self.assertIsNotNone(data, err)
+            self.assertEqual((data["startResult"], data["stopReason"], data["errors"]),
+                             (0, "frames", []), "%d-bit" % b.bits)
+            [window] = data["windows"]
+            left, top, right, bottom = window["client"]
+            windows[b] = (right - left, bottom - top)
+        self.assertEqual(windows[WIN32], (275, 116))
+        self.assertTwins(windows, "the window without the skin")
 
 
 if __name__ == "__main__":
