@@ -1,15 +1,17 @@
-"""Each visualization plug-in of the 32-bit build (the vis DLLs of dist/ with an
-entry in RUNS; Morsk has its own check with probe children) hosted by the
-32-bit testhost for one run beside its 64-bit twin: the same report, and with
-"picture" the same screenshot. The test probe runs too, so that the run itself
-is exercised whatever lands in dist/. Fennick's run shows that the emulated
-32-bit Wine gives it an OpenGL context: its start fails without one. Sabrith
-also starts once with its largest skin stored as its setting.
+"""Each visualization plug-in of the 32-bit build (every vis DLL of dist/ but
+those in ELSEWHERE, whose checks are their own) hosted by the 32-bit testhost
+for one run beside its 64-bit twin: the same report, and with "picture" the
+same screenshot. The test probe runs too, so that the run itself is exercised
+whatever lands in dist/. Fennick's run shows that the emulated 32-bit Wine
+gives it an OpenGL context: its start fails without one. Sabrith also starts
+once with its largest skin stored as its setting.
 
-A plug-in joins with its entry in RUNS, which gives it its own run. Each run
-has a folder of its own for each twin, holding a copy of the plug-in (its
-settings file goes beside it) and the files of dist/ that the plug-in reads
-from the working folder; testhost runs there."""
+A plug-in's entry in RUNS gives it options of its own; one without an entry
+gets DEFAULT_RUN, so that a new plug-in is run from the day it lands in dist/,
+and a failure of that run names it. Each run has a folder of its own for each
+twin, holding a copy of the plug-in (its settings file goes beside it) and the
+files of dist/ that the plug-in reads from the working folder; testhost runs
+there."""
 
 import glob
 import os
@@ -35,6 +37,12 @@ RUNS = {
     # Sabrith's bars, its default effect, from a clean settings key.
     "sabrith.dll": (["--frames", "30", "--signal", "sweep"], True, []),
 }
+# A plug-in without an entry: its report as the twin's, its picture free to
+# differ (a new plug-in's drawing may round differently on the two builds).
+DEFAULT_RUN = (["--frames", "30", "--signal", "sweep"], False, [])
+# Vis DLLs of dist/ checked elsewhere, and where: Morsk starts nothing without
+# children named in its plugin.ini.
+ELSEWHERE = {"morsk.dll": "test_morsk.py, with probe children"}
 # Settings keys deleted before each twin's run, so that both start alike.
 REGISTRY_KEYS = {"sabrith.dll": "HKCU\\Software\\Lumbrin"}
 # Sabrith's largest skin, a Tovrel design of 16384 x 2048, whose face is a
@@ -48,10 +56,11 @@ VOLATILE = ("hostWindow", "windows", "screenshots", "renderMs", "peakMemoryBytes
 
 
 def vis_plugins():
-    """The vis DLLs of dist/ (by what testhost info says of them), and the probe."""
+    """The vis DLLs of dist/ (by what testhost info says of them) less those
+    checked elsewhere, and the probe."""
     found = [os.path.join(BIN_DIR, "vis_probe.dll")]
     for path in sorted(glob.glob(os.path.join(DIST_DIR, "*.dll"))):
-        if os.path.basename(path) not in RUNS:
+        if os.path.basename(path) in ELSEWHERE:
             continue
         rc, data, out, err = WIN32.testhost("info", path)
         if data and data.get("kind") == "vis":
@@ -71,7 +80,7 @@ class VisTest(TwinTest):
     def test_each_plugin_runs_as_the_twin(self):
         for path in vis_plugins():
             dll = os.path.basename(path)
-            options, picture, files = RUNS[dll]
+            options, picture, files = RUNS.get(dll, DEFAULT_RUN)
             with self.subTest(dll):
                 reports, shots = {}, {}
                 for b in BUILDS:
