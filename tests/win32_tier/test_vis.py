@@ -52,7 +52,14 @@ FACE_COLOUR = (40, 160, 90)
 # What differs between any two runs: handles, times, where the pictures went,
 # and the memory a process peaks at (pointers and system DLLs are twice the
 # size on the 64-bit twin).
-VOLATILE = ("hostWindow", "windows", "screenshots", "renderMs", "peakMemoryBytes")
+VOLATILE = ("hostWindow", "windows", "screenshots", "renderMs", "peakMemoryBytes",
+            "hostMessages", "hostMessagesPosted")
+# Host messages a plug-in sends by the clock, not by the frames: how many a run
+# gets depends on where its seconds fall, and the emulated 32-bit twin takes
+# longer over the same frames. Sabrith asks for the player's skin folder (1024
+# with 201) at its start and about once a second after. These are compared by
+# which of them came, not how often; every other message strictly, in order.
+PERIODIC = {(1024, 201)}
 
 
 def vis_plugins():
@@ -66,6 +73,19 @@ def vis_plugins():
         if data and data.get("kind") == "vis":
             found.append(path)
     return found
+
+
+def host_messages(data):
+    """The messages the host window got: a list of (message, posted) to be
+    compared in order, and the sorted set of the periodic ones."""
+    strict, periodic = [], set()
+    for m, posted in zip(data["hostMessages"], data["hostMessagesPosted"]):
+        if (m[0], m[2]) in PERIODIC:
+            # The first parameter is the address of the buffer for the answer.
+            periodic.add((m[0], m[2], posted))
+        else:
+            strict.append((m, posted))
+    return strict, sorted(periodic)
 
 
 class VisTest(TwinTest):
@@ -98,10 +118,8 @@ class VisTest(TwinTest):
                     self.assertEqual(rc, 0, "%d-bit: %s%s" % (b.bits, out, err))
                     self.assertIsNotNone(data, err)
                     reports[b] = {k: v for k, v in data.items() if k not in VOLATILE}
-                    # The skin-folder question (201) passes a buffer's address.
-                    reports[b]["hostMessages"] = [
-                        [m[0], 0, m[2]] if m[0] == 1024 and m[2] == 201 else m
-                        for m in data.get("hostMessages", [])]
+                    (reports[b]["hostMessages"],
+                     reports[b]["periodicHostMessages"]) = host_messages(data)
                     reports[b]["windowTitles"] = sorted(w["title"] for w in data["windows"])
                     shots[b] = read_bytes(shot)
                 self.assertEqual(reports[WIN32]["startResult"], 0)
