@@ -83,7 +83,7 @@ BitmapRead readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixel
     // A picture as large as a screen is a big allocation for a 32-bit
     // process: one that fails refuses the file like any other fault.
     try {
-        const auto bytes = set.services.files.readFile(path);
+        const auto bytes = set.services.files.readFile(path, skinBitmapFileLimit);
         if (!bytes) return BitmapRead::missing;
         MemorySource source(bytes->data(), bytes->size());
         return isBmpFile(source) && source.seek(0) && readBmp(source, pixels) ? BitmapRead::read

@@ -6,15 +6,22 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace sabrith {
 
 const ProfileDocument& SkinFileProfile::document(const std::string& file) {
     if (!loaded_ || path_ != file) {
-        const auto bytes = files_.readFile(file);
-        document_ = bytes ? ProfileDocument(std::string_view(
-                                reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                          : ProfileDocument();
+        // A file too large to read or to parse reads as a missing one: no
+        // section, so every reader refuses it and the skin before stays.
+        try {
+            const auto bytes = files_.readFile(file, skinTextFileLimit);
+            document_ = bytes ? ProfileDocument(std::string_view(
+                                    reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+                              : ProfileDocument();
+        } catch (const std::bad_alloc&) {
+            document_ = ProfileDocument();
+        }
         path_ = file;
         loaded_ = true;
     }

@@ -104,11 +104,10 @@ int JK_CDECL renderFrame(VisModule* module) {
 
 void JK_CDECL stopModule(VisModule* module) {
     if (!run.started) return;
-    const Settings settings = sceneSettings();
+    writeSettingsFile(run.settingsPath, module->displayName, sceneSettings());
     stopScene();
     closeKeyWindow();
     restoreHostThread();
-    writeSettingsFile(run.settingsPath, module->displayName, settings);
     run = Run{};
 }
 
