@@ -1,7 +1,7 @@
-// Umbrek's export and its one module: the settings file and dialog, the key
+// Umbrek's records and its one module: the settings file and dialog, the key
 // window, and the scene between start and stop. The scene owns the engine and
 // the board; this shell owns what only Windows has.
-#include "host/vis_module.h"
+#include "host/vis/plugin_records.h"
 #include "key_window.h"
 #include "settings_dialog.h"
 #include "settings_file.h"
@@ -112,30 +112,18 @@ void JK_CDECL stopModule(VisModule* module) {
     run = Run{};
 }
 
-VisModule module = [] {
-    VisModule m{};
-    m.displayName = displayName;
-    m.frameLatencyMs = 10;
-    m.frameDelayMs = 10;
-    m.spectrumChannels = 1;
-    m.waveformChannels = 1;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = startModule;
-    m.renderFrame = renderFrame;
-    m.stopModule = stopModule;
-    return m;
-}();
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return index == 0 ? &module : nullptr;
-}
-
-VisHeader header = {visAbiVersion, moduleName, moduleByIndex};
+VisModule module =
+    jk::vis::moduleRecord({.name = displayName,
+                           .frameLatencyMs = 10,
+                           .frameDelayMs = 10,
+                           .spectrumChannels = 1,
+                           .waveformChannels = 1},
+                          {openModuleSettings, startModule, renderFrame, stopModule});
 
 } // namespace
 
 } // namespace umbrek
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &umbrek::header;
-}
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{.abiVersion = visAbiVersion,
+                                                              .displayName = umbrek::moduleName,
+                                                              .modules = {&umbrek::module, 1}};
