@@ -1,4 +1,4 @@
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 
 #include "common/bmp_header.h"
 #include "common/byte_order.h"
