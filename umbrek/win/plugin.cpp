@@ -6,6 +6,7 @@
 #include "settings_dialog.h"
 #include "settings_file.h"
 #include "host/plugin_ini.h"
+#include "host/this_library.h"
 #include "umbrek/scene.h"
 
 #include <float.h>
@@ -39,18 +40,10 @@ struct Run {
 };
 Run run;
 
-// The library holding this code, for its path and its dialog when the host
-// passes no instance.
-HINSTANCE thisLibrary() {
-    HMODULE library = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&thisLibrary), &library);
-    return library;
-}
-
+// Our own library for its path and its dialog when the host passes no instance.
 HINSTANCE pluginOf(const VisModule* module) {
-    return module->pluginInstance ? static_cast<HINSTANCE>(module->pluginInstance) : thisLibrary();
+    return module->pluginInstance ? static_cast<HINSTANCE>(module->pluginInstance)
+                                  : jkThisLibrary();
 }
 
 // The engine's failures, each in a box over the player's window.
@@ -66,7 +59,7 @@ void JK_CDECL openModuleSettings(VisModule* module) {
     const HINSTANCE plugin = pluginOf(module);
     const std::string path = settingsFilePath(plugin);
     Settings settings = readSettingsFile(path, module->displayName);
-    runSettingsDialog(thisLibrary(), static_cast<HWND>(module->hostWindow), settings);
+    runSettingsDialog(jkThisLibrary(), static_cast<HWND>(module->hostWindow), settings);
     writeSettingsFile(path, module->displayName, settings);
 }
 
