@@ -1,6 +1,6 @@
 #include "sabrith/skin/skin_pixels.h"
 
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 #include "sabrith/screen_limits.h"
 #include "sabrith/skin/region.h"
 
