@@ -67,3 +67,18 @@ TEST(Batch, ADigidrumFileNotWrittenFailsTheConversion) {
     EXPECT_EQ(sink.messages, std::vector<std::string>{"Not written : sample16.smp"});
     EXPECT_TRUE(fileExists(dir / "demo.xm"));
 }
+
+TEST(Batch, AYmFileNamedXmIsNotWrittenOver) {
+    for (const char* name : {"song.xm", "SONG.XM", "song.Xm"}) {
+        TempDir dir;
+        const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), dir.path());
+        writeFile(dir / name, packed);
+        RecordingSink sink;
+        EXPECT_FALSE(convertYmFile(dir / name, &sink)) << name;
+        EXPECT_EQ(sink.messages,
+                  std::vector<std::string>{"Would be replaced by its XM file : " + (dir / name)})
+            << name;
+        EXPECT_EQ(readFile(dir / name), packed) << name;
+        EXPECT_FALSE(fileExists(dir / "sample16.smp")) << name;
+    }
+}
