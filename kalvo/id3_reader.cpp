@@ -23,6 +23,12 @@ constexpr const char* linkFrameIds[] = {"WCOM", "WCOP", "WOAF", "WOAR",
 // turns into one huge allocation before the read fails.
 constexpr uint32_t readPiece = 64 * 1024;
 
+// A frame other than a picture keeps at most this much of its body and skips
+// the rest. No song field needs more, and a text as large as the tag (256 MB)
+// is copied into every field, title and page that shows it: the 32-bit
+// player ran out of memory on one and its details dialog stalled on another.
+constexpr uint32_t maxTextBody = 64 * 1024;
+
 // One text field in the frame's encoding, from p up to its terminator (or
 // the end of the body); *next is set after the terminator.
 std::string decodeText(uint8_t encoding, const uint8_t* p, const uint8_t* end, const uint8_t** next,
@@ -161,15 +167,21 @@ int Id3Reader::readFrame(Id3Frame* frame) {
     if (state_ != frameHeaderRead) return id3BadState;
     freeFrame(frame);
     frame->header = frame_;
+    const uint32_t keep =
+        id3KindOf(frame_.id) == Id3Kind::picture ? frame_.size : std::min(frame_.size, maxTextBody);
     try {
         uint32_t done = 0;
-        while (done < frame_.size) {
-            uint32_t n = std::min(readPiece, frame_.size - done);
+        while (done < keep) {
+            uint32_t n = std::min(readPiece, keep - done);
             frame->body.resize(done + n);
             if (read_(user_, frame->body.data() + done, n) <= 0) return id3IoFailed;
             done += n;
         }
-        left_ -= frame_.size;
+        left_ -= keep;
+        if (int rc = skipBytes(frame_.size - keep)) {
+            freeFrame(frame);
+            return rc;
+        }
         split(*frame);
     } catch (const std::bad_alloc&) {
         freeFrame(frame);

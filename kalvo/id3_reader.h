@@ -1,7 +1,8 @@
 // A small ID3v2 reader: the 10-byte tag header, then one frame at a time
 // through caller-given read and skip functions, each frame body split by
 // its kind. Only what the song fields need is decoded; everything is
-// bounded by the tag and by the frame, whatever the sizes in the file say.
+// bounded by the tag and by the frame, whatever the sizes in the file say,
+// and a frame other than a picture keeps only the first 64 KiB of its body.
 #pragma once
 
 #include <cstdint>

@@ -284,7 +284,13 @@ int JK_CDECL queryLengthMs() {
 
 int JK_CDECL queryPositionMs() {
     int pending = playback.pendingSeekMs;
-    return pending != noPendingSeek ? pending : host->hostOutput->playedTimeMs();
+    int position = pending != noPendingSeek ? pending : host->hostOutput->playedTimeMs();
+    // The song's last block is padded with silence to a whole block, and a
+    // tick may end a few milliseconds past the length; the host shows the
+    // position against the length, so it stops at the song's end.
+    FormatPlayer* p = playback.currentPlayer;
+    int length = p ? p->songLengthMs() : lengthUnknownMs;
+    return length >= 0 && position > length ? length : position;
 }
 
 void JK_CDECL requestSeekMs(int ms) {

@@ -1,9 +1,12 @@
 #include "tolvern/batch.h"
 
+#include "tolvern/message_sink.h"
 #include "tolvern/xm_channel.h"
 #include "tolvern/xm_module.h"
 #include "tolvern/ym.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace tolvern {
@@ -40,9 +43,20 @@ bool convertYmFile(const std::string& ymName, MessageSink* sink) {
     auto song = std::make_unique<_corvel_YM>(sink);
     // A failed load has told why; its XM file is not touched.
     if (!song->LoadFile(ymName.c_str())) return false;
+    const std::string xmName = xmNameFor(ymName);
+    // A YM file named ".xm" would be written over by its own conversion: the
+    // two names differ at most in the case of the extension, which names the
+    // same file on Windows.
+    const auto sameLetter = [](char a, char b) {
+        return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b));
+    };
+    if (std::equal(xmName.begin(), xmName.end(), ymName.begin(), ymName.end(), sameLetter)) {
+        if (sink) sink->show(ymName.c_str(), "Would be replaced by its XM file :");
+        return false;
+    }
     auto module = std::make_unique<XmModule>();
     auto channels = std::make_unique<XmChannel[]>(kXmChannels);
-    return song->Convert(xmNameFor(ymName).c_str(), *module, channels.get()) == 1;
+    return song->Convert(xmName.c_str(), *module, channels.get()) == 1;
 }
 
 } // namespace tolvern

@@ -17,7 +17,8 @@ std::vector<std::string> splitCommandLine(const char* commandLine);
 // The name cut at the last "." of its last path component, plus ".xm".
 std::string xmNameFor(const std::string& ymName);
 
-// Loads, converts and writes one file; false when no XM file was written.
+// Loads, converts and writes one file; false when the XM file or a digidrum's
+// sample file was not written (never over the YM file itself).
 bool convertYmFile(const std::string& ymName, MessageSink* sink);
 
 } // namespace tolvern

@@ -79,6 +79,9 @@ bool XmModule::SaveModule(const char* xmName, const _corvel_YM& song, MessageSin
         return false;
     }
     // Digidrums are unsigned in the song and signed in a tracker's sample files.
+    // The drums play only from their sample files, so one not written fails
+    // the conversion as the XM file would.
+    bool samplesWritten = true;
     for (int i = 0; i < song.GetSampleAmount(); ++i) {
         const std::vector<uint8_t>& bytes = song.GetSample(i);
         if (bytes.empty()) continue;
@@ -86,10 +89,12 @@ bool XmModule::SaveModule(const char* xmName, const _corvel_YM& song, MessageSin
         for (size_t k = 0; k < bytes.size(); ++k) signedBytes[k] = uint8_t(bytes[k] + 0x80);
         char name[32];
         std::snprintf(name, sizeof name, "sample%d.smp", i + 16);
-        if (!writeFile(name, signedBytes.data(), signedBytes.size()) && sink)
-            sink->show(name, "Not written :");
+        if (!writeFile(name, signedBytes.data(), signedBytes.size())) {
+            samplesWritten = false;
+            if (sink) sink->show(name, "Not written :");
+        }
     }
-    return true;
+    return samplesWritten;
 }
 
 } // namespace tolvern

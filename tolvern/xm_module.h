@@ -41,7 +41,8 @@ public:
     // The whole XM file as it is written.
     std::vector<uint8_t> Build() const;
     // Writes the XM file and the digidrums of the song, telling the sink of any
-    // file that cannot be written; false when the XM file is not written.
+    // file that cannot be written; false when the XM file or a digidrum's file
+    // is not written (no digidrum file is written without the XM file).
     bool SaveModule(const char* xmName, const _corvel_YM& song, MessageSink* sink) const;
 
 private:

@@ -44,7 +44,8 @@ public:
     int LoadFile(const char* name);
     // Converts every frame (at most 256 patterns' worth) and writes the XM file
     // and the digidrum sample files. Result 1 on success; 0 when there is nothing
-    // to convert or the file cannot be written, and then no file is touched.
+    // to convert or the XM file cannot be written, and then no file is touched,
+    // or when a digidrum's sample file cannot be written.
     int Convert(const char* xmName, XmModule& module, XmChannel* channels);
 
     int GetType() const { return ymType; }

@@ -167,6 +167,36 @@ TEST(Id3Reader, SizesThatLieAreBoundedByTheTag) {
     EXPECT_EQ(s.endResult, id3EndOfTag);
 }
 
+TEST(Id3Reader, FramesOtherThanPicturesKeepTheirFirst64KiB) {
+    // A text as large as the tag was kept whole and copied into every field
+    // that shows it; the 32-bit player ran out of memory on a 256 MB title.
+    constexpr size_t kept = 64 * 1024, large = 3 * kept + 5;
+    struct Case {
+        const char* id;
+        Bytes body;
+        size_t keptBytes;
+    } cases[] = {
+        {"TIT2", Bytes{0} + Bytes(large, 'T'), kept},
+        {"TXXX", Bytes{1} + utf16(u"OrvaneBLURB") + utf16(std::u16string(large / 2, u'b')), kept},
+        {"WOAR", bytesOf("http://") + Bytes(large, 'w'), kept},
+        {"COMM", Bytes{0} + bytesOf("eng") + Bytes(large, 'c'), kept},
+        {"TPE1", Bytes{0} + Bytes(kept - 1, 'a'), kept},
+        {"APIC", Bytes{0} + bytesOf("image/jpeg") + Bytes{0, 3, 0} + Bytes(large, 0xD8), 0},
+    };
+    for (const Case& c : cases) {
+        // The frame after it is still found where its size says.
+        Read r = readAll(tag(frame(c.id, c.body) + textFrame("TALB", "Next")));
+        ASSERT_EQ(r.frames.size(), 2u) << c.id;
+        const Id3Frame& f = r.frames[0];
+        EXPECT_EQ(f.header.size, c.body.size()) << c.id;
+        size_t keptBytes = c.keptBytes ? c.keptBytes : c.body.size();
+        EXPECT_EQ(f.body, Bytes(c.body.begin(), c.body.begin() + keptBytes)) << c.id;
+        EXPECT_LE(f.text.size(), kept) << c.id;
+        EXPECT_EQ(r.frames[1].text, "Next") << c.id;
+        EXPECT_EQ(r.endResult, id3EndOfTag) << c.id;
+    }
+}
+
 TEST(Id3Reader, Utf16TextIsConverted) {
     Bytes tit2 = frame("TIT2", Bytes{1} + utf16(u"S\u00f6ng \u263a", false));
     Bytes txxx = frame("TXXX", Bytes{1} + utf16(u"OrvaneBLURB") + utf16(u"Blurb"));

@@ -189,6 +189,24 @@ TEST_F(PlaybackTest, SeekLandsOnTheTickAtOrAfterTheTarget) {
     EXPECT_LT(reached, 10000 + 20); // within one tick
 }
 
+TEST_F(PlaybackTest, PositionAtTheEndIsTheLength) {
+    // The last block is padded with silence to 576 frames: 1 tick (882
+    // frames) plays as two blocks, 26 ms; 100 ticks as 154 blocks, 2011 ms.
+    struct Case {
+        int ticks, lengthMs;
+    } cases[] = {{1, 20}, {37, 740}, {100, 2000}};
+    for (const Case& c : cases) {
+        fakeHost.reset();
+        std::string song = "tone:" + std::to_string(c.ticks);
+        ASSERT_EQ(startPlayback(song.c_str()), playbackStarted);
+        ASSERT_EQ(queryLengthMs(), c.lengthMs);
+        ASSERT_TRUE(waitFor([] { return fakeHost.endOfStream > 0; })) << song;
+        EXPECT_GT(fakeHost.output.bytesWritten, int64_t(c.lengthMs) * 441 / 10 * 4) << song;
+        EXPECT_EQ(queryPositionMs(), c.lengthMs) << song;
+        stopPlayback();
+    }
+}
+
 TEST_F(PlaybackTest, SeeksBeforeTheStartGoToTheStart) {
     for (int target : {-1, -2, -30000, INT_MIN}) {
         fakeHost.reset();

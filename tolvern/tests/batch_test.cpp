@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace tolvern;
 using namespace tolvern::test;
 
@@ -53,4 +55,30 @@ TEST(Batch, ConvertsPackedFilesAndRefusesOthers) {
     EXPECT_FALSE(convertYmFile("", &sink));
     EXPECT_EQ(sink.messages, std::vector<std::string>{"Not found : "});
     EXPECT_FALSE(fileExists(dir / ".xm"));
+}
+
+TEST(Batch, ADigidrumFileNotWrittenFailsTheConversion) {
+    // The XM file's drum instruments play only from the sample files.
+    TempDir dir;
+    writeFile(dir / "demo.ym", packLh5(buildYm(demoSong()), dir.path()));
+    std::filesystem::create_directory(dir / "sample16.smp"); // a folder takes its name
+    RecordingSink sink;
+    EXPECT_FALSE(convertYmFile(dir / "demo.ym", &sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"Not written : sample16.smp"});
+    EXPECT_TRUE(fileExists(dir / "demo.xm"));
+}
+
+TEST(Batch, AYmFileNamedXmIsNotWrittenOver) {
+    for (const char* name : {"song.xm", "SONG.XM", "song.Xm"}) {
+        TempDir dir;
+        const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), dir.path());
+        writeFile(dir / name, packed);
+        RecordingSink sink;
+        EXPECT_FALSE(convertYmFile(dir / name, &sink)) << name;
+        EXPECT_EQ(sink.messages,
+                  std::vector<std::string>{"Would be replaced by its XM file : " + (dir / name)})
+            << name;
+        EXPECT_EQ(readFile(dir / name), packed) << name;
+        EXPECT_FALSE(fileExists(dir / "sample16.smp")) << name;
+    }
 }
