@@ -69,12 +69,12 @@ endif()
 # jk_host_thread_only(): called in the folder of a plug-in whose every call
 # comes on the player's one thread, before its targets, so that its
 # function-local statics (and its core's) are made without a thread-safe
-# guard on the Windows trees. The guard's first use starts the static
-# runtime's thread records: a TLS slot, and an event and a thread handle for
-# the calling thread, which the runtime never gives back when the library is
-# freed. A host that loads the library for each start (Morsk, and players that
-# do) kept two handles a start, and after about a thousand starts the runtime
-# found no free TLS slot and ended the player's process.
+# guard on the Windows trees. The guard's first use makes the thread
+# library's record of the calling thread (an event and a thread handle). A
+# freed library gives back the record of the thread that frees it and of the
+# threads that ended before (host/runtime_release.cpp); a record made on
+# another thread that outlives the library stays, two handles a load, and
+# without the guard a call on such a thread makes none.
 macro(jk_host_thread_only)
     if(WIN32)
         add_compile_options(-fno-threadsafe-statics)
@@ -196,12 +196,18 @@ endfunction()
 
 # jk_plugin(name SOURCES ... [LIBS ...] [TEST_ONLY]): a deliverable plug-in
 # DLL, written to dist/ without a "lib" prefix; a TEST_ONLY one, made for the
-# tests, goes to bin/ instead. Win32 only. Each one gives its runtime's
-# exception reserve back when it is freed (host/runtime_release.cpp).
+# tests, goes to bin/ instead. Win32 only. Each one gives back what its static
+# runtimes took for a load when it is freed (host/runtime_release.cpp, whose
+# entry wraps the C runtime's).
 function(jk_plugin name)
     cmake_parse_arguments(A "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} MODULE ${A_SOURCES} ${CMAKE_SOURCE_DIR}/host/runtime_release.cpp)
     target_link_libraries(${name} PRIVATE jk_options ${A_LIBS})
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        target_link_options(${name} PRIVATE -Wl,--entry=_jkLibraryEntry@12)
+    else()
+        target_link_options(${name} PRIVATE -Wl,--entry=jkLibraryEntry)
+    endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     if(A_TEST_ONLY)
         set(out "${JK_BIN_DIR}")

@@ -25,6 +25,7 @@ static void usage() {
                "               [--refuse-window CLASS] [--hold-class CLASS] [--host-title TEXT]\n"
                "               [--key-at FRAME:VK]... [--pause FRAME:MS]...\n"
                "               [--player KEY=VALUE,...] [--player-windows] [--timeout S]\n"
+               "  testhost reload PLUGIN.dll [--times N]\n"
                "  testhost idle\n"
                "  testhost screen WIDTHxHEIGHT\n"
                "SCRIPT drives the windows the plug-in opens; see window_driver.h.\n",
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     if (std::strcmp(command, "info") == 0) return testhost::runInfo(argc - 2, argv + 2);
     if (std::strcmp(command, "play") == 0) return testhost::runPlay(argc - 2, argv + 2);
+    if (std::strcmp(command, "reload") == 0) return testhost::runReload(argc - 2, argv + 2);
     if (std::strcmp(command, "idle") == 0) return testhost::runIdle(argc - 2, argv + 2);
     if (std::strcmp(command, "screen") == 0) return testhost::runScreen(argc - 2, argv + 2);
     if (std::strcmp(command, "vis") == 0) return testhost::runVis(argc - 2, argv + 2);

@@ -1,14 +1,15 @@
 """The 32-bit morsk.dll with two 32-bit probe children beside its 64-bit twin
 with the twin's probes: each child is started with its own library, gets the
 host's window and the rows it asked for, is started and stopped once, and
-logs what the twin's children log."""
+logs what the twin's children log. Morsk restarted over zavudev, which it
+loads at each start and frees at each stop, keeps no handle of a start."""
 
 import os
 import shutil
 
 from jktest import main
 from twins import BUILDS, TwinTest, win_path
-from visprobe import ProbeFolder
+from visprobe import ProbeFolder, write_mux_ini
 
 # name: (probe settings, the rows it asks for: spectrum, waveform)
 CHILDREN = {
@@ -56,6 +57,22 @@ class MorskTest(TwinTest):
                                      ([spectrum] * 2, [waveform] * 2), name)
                 logs[b][name] = probes.log(name)[:1] + calls
         self.assertTwins(logs, "the children's logs")
+
+    def test_restarts_over_a_deliverable_keep_no_handle(self):
+        # Each load of the 32-bit child kept two handles and a TLS slot.
+        for b in BUILDS:
+            folder = self.folder[b]
+            for dll in ("morsk.dll", "zavudev.dll"):
+                shutil.copy(b.dist(dll), folder)
+            write_mux_ini(os.path.join(folder, "plugin.ini"),
+                          (os.path.join(folder, "zavudev.dll"), 0))
+            rc, data, out, err = b.testhost("vis", os.path.join(folder, "morsk.dll"), "--frames",
+                                            1, "--restarts", 4)
+            self.assertEqual(rc, 0, "%d-bit: %s%s" % (b.bits, out, err))
+            restarts = data["restarts"]
+            self.assertEqual(restarts["startResults"], [0] * 4, "%d-bit" % b.bits)
+            first, last = restarts["nextHandle"]
+            self.assertEqual(last, first, "%d-bit: handles kept" % b.bits)
 
 
 if __name__ == "__main__":

@@ -33,8 +33,8 @@ int currentDrive() {
 
 // By the C runtime, in the system's code page as every other path of the
 // plug-in: std::filesystem converts through the C++ locale, whose first use
-// starts the static runtime's thread records (a TLS slot and two handles),
-// which a freed library never gives back.
+// makes the thread library's record of the calling thread (two handles),
+// which a library freed by another thread keeps.
 std::string currentFolder() {
     char folder[4096];
 #if defined(_WIN32)
