@@ -27,7 +27,7 @@ std::string fixture(const std::string& name) {
 }
 
 TEST(ProfileFile, ReadsWholeNumbersWithTheirSign) {
-    const ProfileFile file(fixture("numbers.ini"));
+    ProfileFile file(fixture("numbers.ini"));
     const struct {
         const char* key;
         std::int32_t expected;
@@ -38,7 +38,7 @@ TEST(ProfileFile, ReadsWholeNumbersWithTheirSign) {
 }
 
 TEST(ProfileFile, ReadsTextsCutToTheBuffer) {
-    const ProfileFile file(fixture("texts.ini"));
+    ProfileFile file(fixture("texts.ini"));
     const struct {
         const char* key;
         const char* fallback;
@@ -56,14 +56,14 @@ TEST(ProfileFile, ReadsTextsCutToTheBuffer) {
 }
 
 TEST(ProfileFile, TellsSectionsWithEntriesFromEmptyOrMissingOnes) {
-    const ProfileFile file(fixture("sections.ini"));
+    ProfileFile file(fixture("sections.ini"));
     EXPECT_TRUE(file.hasEntries("Module"));
     EXPECT_FALSE(file.hasEntries("Bare"));
     EXPECT_FALSE(file.hasEntries("Missing"));
 }
 
 TEST(ProfileFile, WrittenNumbersAreDecimalTextThatReadsBack) {
-    const ProfileFile file(jk::test::tempPath("written.ini"));
+    ProfileFile file(jk::test::tempPath("written.ini"));
     const int values[] = {0, 50, -5, INT_MAX, INT_MIN};
     for (int value : values) {
         file.writeInt("Place", "screen_x", value);
