@@ -74,5 +74,21 @@ TEST(ProfileFile, WrittenNumbersAreDecimalTextThatReadsBack) {
     EXPECT_EQ(file.readString("Place", "Name", "", 260), "Quorl II");
 }
 
+// The profile functions fault on a text longer than the system carries; the
+// file makes no such call, so a read gives its fallback and a write is lost.
+TEST(ProfileFile, TextsTheSystemCannotCarryAreNeverHandedToIt) {
+    ProfileFile file(jk::test::tempPath("long.ini"));
+    const std::string longest(32766, 'v'), tooLong(32767, 'v');
+    file.writeString("Mux", "Vis1", longest.c_str());
+    EXPECT_TRUE(file.readString("Mux", "Vis1", "", 40000) == longest);
+    file.writeString("Mux", "Vis1", tooLong.c_str());
+    file.writeString("Mux", tooLong.c_str(), "x");
+    EXPECT_TRUE(file.readString("Mux", "Vis1", "", 40000) == longest) << "the long write was lost";
+    EXPECT_EQ(file.readString("Mux", tooLong.c_str(), "none", 40000), "none");
+    EXPECT_EQ(file.readInt("Mux", tooLong.c_str(), 7), 7);
+    EXPECT_FALSE(file.hasEntries(tooLong.c_str()));
+    EXPECT_FALSE(ProfileFile(tooLong).hasEntries("Mux"));
+}
+
 } // namespace
 } // namespace jk::vis
