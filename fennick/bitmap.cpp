@@ -27,10 +27,6 @@ bool knownDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-std::uint64_t rgbStride(int width) {
-    return (std::uint64_t(width) * 3 + 3) & ~std::uint64_t(3);
-}
-
 } // namespace
 
 std::optional<BmpImage> readBmp(ByteSource& source) {
@@ -83,7 +79,8 @@ std::optional<RgbImage> toRgb(const BmpImage& image) {
     RgbImage out;
     out.width = image.width;
     out.height = image.height;
-    out.stride = int(rgbStride(image.width));
+    // The file's own 24-bit rows, so that both are walked with one stride.
+    out.stride = int(jk::bmpRowStride(std::uint64_t(image.width), 24));
     out.rgb.assign(std::size_t(out.stride) * std::size_t(out.height), 0);
     if (image.compression != 0 || image.bitsPerPixel != 24) return out;
     if (image.pixels.size() < out.rgb.size()) return std::nullopt;

@@ -10,7 +10,7 @@
 //   if (startScene(start) != 0) { ...undo the window and class, return 1... }
 //   each frame: renderSceneFrame(spectrumRow0, waveformRow0);
 //   'S' key:    saveScreenshot();
-//   stopScene(); ...restore the control word, write sceneSettings()...
+//   ...write sceneSettings()...; stopScene(); ...restore the control word...
 #pragma once
 
 #include "umbrek/effect_scheduler.h"

@@ -170,7 +170,7 @@ INT_PTR CALLBACK graphicsProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_OK:
-        case IDCANCEL: // Escape, and the close box through the dialog manager
+        case IDCANCEL: // Escape and the close box, as in moduleProcedure
             readValues(dialog, graphicsLayout);
             EndDialog(dialog, 0);
             break;
@@ -250,7 +250,7 @@ INT_PTR CALLBACK presetProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             break;
         }
         case IDC_OK:
-        case IDCANCEL: EndDialog(dialog, 0); break; // Escape, the close box
+        case IDCANCEL: EndDialog(dialog, 0); break; // as in moduleProcedure
         }
         return TRUE;
     }
@@ -278,7 +278,11 @@ INT_PTR CALLBACK moduleProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         int id = LOWORD(wParam);
         switch (id) {
         case IDC_OK:
-        case IDCANCEL: // Escape, and the close box through the dialog manager
+        // Escape and the close box (the dialog manager sends both as
+        // IDCANCEL) close the dialog as OK does. Taken as any other command,
+        // Escape only read the controls and left the dialog open: a modal
+        // loop on the player's thread that the keyboard could not leave.
+        case IDCANCEL:
             readValues(dialog, layout);
             plugin.settingsChanged = 1;
             EndDialog(dialog, 0);

@@ -5,8 +5,8 @@
 #include "fennick/win/plugin_state.h"
 #include "fennick/win/win_loader.h"
 #include "host/host_window.h"
-#include "host/vis/close_rule.h"
 #include "host/vis/win/full_screen.h"
+#include "host/vis/win/module_window.h"
 #include "host/vis/win/window_class.h"
 
 #include <ctime>
@@ -17,9 +17,12 @@ namespace {
 
 WinGlLoader loader;
 jk::vis::WindowClass glClass;
-// Opened when the window is ready; the stop's own destroy, like a failed
-// creation, posts no quit that would end the next run.
-jk::vis::CloseRule closeRule;
+// The window from its opening, when it is ready, to the stop: the user's
+// Escape, close box or destroy posts the run's one quit, and neither the
+// stop's own destroy nor a failed creation posts one that would end the next
+// run. The GL context's window (plugin.glWindow) is known from its creation
+// message on, before it opens.
+jk::vis::ModuleWindow moduleWindow;
 // The window styles: a pop-up for full screen; an application window with a
 // caption, frame and buttons otherwise.
 constexpr DWORD fullScreenStyle = 0x80000080;
@@ -79,7 +82,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_KEYUP:
         if (wParam == VK_ESCAPE) {
-            PostQuitMessage(0);
+            if (moduleWindow.quitOnClose()) PostQuitMessage(0);
         } else if (wParam == VK_SPACE) {
             startFadeOut(plugin.fade, runSpaceAction, nullptr);
         } else {
@@ -87,9 +90,12 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             if (module) return jkForwardKey(module->hostWindow, message, wParam, lParam);
         }
         return 0;
-    case WM_CLOSE: PostQuitMessage(0); return 0;
+    case WM_CLOSE:
+        // The window stands until the stop: the context draws into it.
+        if (moduleWindow.quitOnClose()) PostQuitMessage(0);
+        return 0;
     case WM_DESTROY:
-        if (closeRule.quitOnDestroy()) PostQuitMessage(0);
+        if (moduleWindow.quitOnDestroy()) PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -148,7 +154,7 @@ int startGlWindow(VisModule* module) {
     setUpScene(scene, std::uint32_t(std::time(nullptr)));
     startFadeIn(plugin.fade);
     plugin.windowReady = 1;
-    closeRule.windowOpened();
+    moduleWindow.opened(window);
     SetActiveWindow(window);
     return 0;
 }
@@ -164,11 +170,9 @@ void stopGlWindow(VisModule*) {
         return;
     }
     plugin.windowReady = 0;
-    HWND window = plugin.glWindow;
     releaseContext();
     if (plugin.settings.FullScreen == 1) jk::vis::restoreDisplaySettings();
-    closeRule.teardownBegins();
-    DestroyWindow(window);
+    moduleWindow.destroy();
     plugin.glWindow = nullptr;
     glClass.unregister();
     unbindGl(plugin.binding, loader);

@@ -1,8 +1,9 @@
-// Fennick's export, its four module records and the state they share.
+// Fennick's header and its four module records, and the state they share.
 #include "fennick/win/dialogs.h"
 #include "fennick/win/gl_window.h"
 #include "fennick/win/modules.h"
 #include "fennick/win/plugin_state.h"
+#include "host/vis/plugin_records.h"
 
 namespace fennick {
 
@@ -26,17 +27,12 @@ void JK_CDECL stopWindow(VisModule* module) {
 
 VisModule makeModule(const char* name, int waveformChannels, int(JK_CDECL* start)(VisModule*),
                      int(JK_CDECL* render)(VisModule*), void(JK_CDECL* stop)(VisModule*)) {
-    VisModule m{};
-    m.displayName = name;
-    m.frameLatencyMs = 0;
-    m.frameDelayMs = 15;
-    m.spectrumChannels = 2;
-    m.waveformChannels = waveformChannels;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = start;
-    m.renderFrame = render;
-    m.stopModule = stop;
-    return m;
+    return jk::vis::moduleRecord({.name = name,
+                                  .frameLatencyMs = 0,
+                                  .frameDelayMs = 15,
+                                  .spectrumChannels = 2,
+                                  .waveformChannels = waveformChannels},
+                                 {openModuleSettings, start, render, stop});
 }
 
 VisModule modules[4] = {
@@ -45,12 +41,6 @@ VisModule modules[4] = {
     makeModule("3D Sound Tunnel", 2, startTunnelModule, renderTunnelFrame, stopTunnelModule),
     makeModule("3D Cube Plugin", 2, startCubeModule, renderCubeFrame, stopWindow),
 };
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return unsigned(index) <= 3 ? &modules[index] : nullptr;
-}
-
-VisHeader header = {visAbiVersion, headerName, moduleByIndex};
 
 } // namespace
 
@@ -67,6 +57,5 @@ void selectModule(const VisModule* module) {
 
 } // namespace fennick
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &fennick::header;
-}
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{
+    .abiVersion = visAbiVersion, .displayName = fennick::headerName, .modules = fennick::modules};

@@ -1,5 +1,6 @@
-// Which destroys of a visualization window end the player's loop: a stray
-// quit after a stop would end the next module's run on the same thread.
+// Which destroys of a visualization window, and which closes the user asks
+// for, end the player's loop: a stray quit after a stop would end the next
+// module's run on the same thread.
 #include "host/vis/close_rule.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,17 @@
 
 namespace {
 
-// o: the window opened, t: our teardown begins, d: a destroy message.
-// The result has one letter per destroy: q when it posts the quit, - when not.
-std::string destroysOf(const std::string& events) {
+// o: the window opened, t: our teardown begins, d: a destroy message, c: a
+// close the user asks for that leaves the window standing. The result has one
+// letter per destroy or close: q when it posts the quit, - when not.
+std::string quitsOf(const std::string& events) {
     jk::vis::CloseRule rule;
     std::string quits;
     for (char e : events) {
         if (e == 'o') rule.windowOpened();
         if (e == 't') rule.teardownBegins();
         if (e == 'd') quits += rule.quitOnDestroy() ? 'q' : '-';
+        if (e == 'c') quits += rule.quitOnClose() ? 'q' : '-';
     }
     return quits;
 }
@@ -36,8 +39,10 @@ TEST(CloseRule, OnlyTheUsersCloseOfAnOpenWindowQuits) {
         {"odtd", "q-", "the stop after a user's close"},
         {"otdod", "-q", "the next start's window is the user's again"},
         {"tod", "q", "a teardown before the open does not outlive it"},
+        {"occ", "q-", "one quit however often the user asks to close"},
+        {"ocd", "q-", "a destroy after the user's close"},
     };
-    for (const Case& c : cases) EXPECT_EQ(destroysOf(c.events), c.quits) << c.why;
+    for (const Case& c : cases) EXPECT_EQ(quitsOf(c.events), c.quits) << c.why;
 }
 
 } // namespace

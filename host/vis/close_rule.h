@@ -21,6 +21,10 @@ public:
         open_ = false;
         return quit;
     }
+    // For a close the user asks for (a key, the close box) where the plug-in
+    // keeps the window standing until the stop: the same answer as for a
+    // destroy, so that a run ends with one quit whichever comes first.
+    bool quitOnClose() { return quitOnDestroy(); }
 
 private:
     bool open_ = false;

@@ -1,6 +1,7 @@
-// Morsk's export and its one module, "Visualization Mux": towards the player
+// Morsk's records and its one module, "Visualization Mux": towards the player
 // an ordinary visualization, towards the libraries in its settings the host.
 #include "host/plugin_ini.h"
+#include "host/vis/plugin_records.h"
 #include "host/vis/win/profile_file.h"
 #include "morsk/win/config_form.h"
 #include "morsk/multiplexer.h"
@@ -34,35 +35,21 @@ void JK_CDECL stopModule(VisModule*) {
 
 // Spectrum and waveform both at 2, so that the player fills every row that a
 // child may ask for.
-VisModule makeMuxModule() {
-    VisModule m{};
-    m.displayName = "Visualization Mux";
-    m.frameLatencyMs = 25;
-    m.frameDelayMs = 25;
-    m.spectrumChannels = 2;
-    m.waveformChannels = 2;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = startModule;
-    m.renderFrame = renderFrame;
-    m.stopModule = stopModule;
-    return m;
-}
-
-VisModule muxModule = makeMuxModule();
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return index == 0 ? &muxModule : nullptr;
-}
-
-VisHeader muxHeader = {visAbiVersion, muxHeaderName, moduleByIndex};
+VisModule muxModule =
+    jk::vis::moduleRecord({.name = "Visualization Mux",
+                           .frameLatencyMs = 25,
+                           .frameDelayMs = 25,
+                           .spectrumChannels = 2,
+                           .waveformChannels = 2},
+                          {openModuleSettings, startModule, renderFrame, stopModule});
 
 } // namespace
 
 } // namespace morsk
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &morsk::muxHeader;
-}
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{.abiVersion = visAbiVersion,
+                                                              .displayName = morsk::muxHeaderName,
+                                                              .modules = {&morsk::muxModule, 1}};
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {

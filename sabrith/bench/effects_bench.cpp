@@ -5,7 +5,7 @@
 // trail amount is Fade / 16 here: the frame loop's own mapping of Fade comes
 // with the window.
 #include "common/bmp_writer.h"
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 #include "sabrith/flame_effect.h"
 #include "sabrith/frequency_effect.h"
 #include "sabrith/fyre_effect.h"

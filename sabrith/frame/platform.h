@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sabrith/dib_image.h"
-#include "sabrith/geometry/display_mode.h"
+#include "sabrith/geometry/mode_switch.h"
 #include "sabrith/geometry/window_geometry.h"
 
 #include <cstdint>

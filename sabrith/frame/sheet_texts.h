@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sabrith/frame/band_levels.h"
-#include "sabrith/geometry/display_mode.h"
+#include "sabrith/geometry/mode_switch.h"
 
 #include <string>
 

@@ -25,7 +25,7 @@
 #include "sabrith/frame/skin_seam.h"
 #include "sabrith/frame/band_levels.h"
 #include "sabrith/frame/window_settings.h"
-#include "sabrith/geometry/display_mode.h"
+#include "sabrith/geometry/mode_switch.h"
 #include "sabrith/geometry/window_geometry.h"
 #include "sabrith/settings_store.h"
 

@@ -1,6 +1,6 @@
 // Any bytes as a BMP file: a picture inside the image or a refusal; ASan
 // watches every write, and the image must keep its own size.
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 
 #include <cstdlib>
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <new>
 
 namespace sabrith {
 
@@ -46,9 +47,9 @@ void MemoryFiles::add(const std::string& path, std::string_view text) {
     add(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::optional<std::vector<uint8_t>> MemoryFiles::readFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> MemoryFiles::readFile(const std::string& path, uint64_t limit) {
     const auto found = index_.find(keyOf(path));
-    if (found == index_.end()) return std::nullopt;
+    if (found == index_.end() || files_[found->second].second.size() > limit) return std::nullopt;
     return files_[found->second].second;
 }
 
@@ -68,16 +69,24 @@ std::vector<std::string> MemoryFiles::findFiles(const std::string& folder,
     return names;
 }
 
-std::optional<std::vector<uint8_t>> DiskFiles::readFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> DiskFiles::readFile(const std::string& path, uint64_t limit) {
 #ifdef _WIN32
     jk::FileSource file(path);
 #else
     jk::FileSource file(withSlashes(path));
 #endif
-    if (!file.isOpen() || file.size() > (uint64_t(1) << 30)) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(file.size()));
-    if (!bytes.empty() && !file.read(bytes.data(), bytes.size())) return std::nullopt;
-    return bytes;
+    // The size is held to the limit before anything is allocated (nor cut to
+    // 32 bits, where 4 GiB and a skin's text would read as the text alone).
+    if (!file.isOpen() || file.size() > limit) return std::nullopt;
+    // Within the limit the memory can still be missing in a 32-bit player:
+    // the file is then as unreadable as a missing one.
+    try {
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(file.size()));
+        if (!bytes.empty() && !file.read(bytes.data(), bytes.size())) return std::nullopt;
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<std::string> DiskFiles::findFiles(const std::string& folder,

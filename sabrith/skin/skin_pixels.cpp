@@ -1,6 +1,6 @@
 #include "sabrith/skin/skin_pixels.h"
 
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 #include "sabrith/screen_limits.h"
 #include "sabrith/skin/region.h"
 
@@ -83,7 +83,7 @@ BitmapRead readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixel
     // A picture as large as a screen is a big allocation for a 32-bit
     // process: one that fails refuses the file like any other fault.
     try {
-        const auto bytes = set.services.files.readFile(path);
+        const auto bytes = set.services.files.readFile(path, skinBitmapFileLimit);
         if (!bytes) return BitmapRead::missing;
         MemorySource source(bytes->data(), bytes->size());
         return isBmpFile(source) && source.seek(0) && readBmp(source, pixels) ? BitmapRead::read

@@ -4,7 +4,7 @@
 // through sizeSkinImage, which refuses what no skin needs.
 #pragma once
 
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 #include "sabrith/dib_image.h"
 #include "sabrith/skin/skin_set.h"
 

@@ -16,13 +16,25 @@
 
 namespace sabrith {
 
+// The most bytes a skin's text file (.lbs, skin.ini, .design) may hold. It is
+// read whole and parsed into lines of some hundred bytes each, so a file of
+// some hundred MB was more than a 32-bit player could hold, and the failed
+// allocation ended it. Real skins' files hold a few kilobytes; a larger file
+// reads as unreadable, refusing its skin.
+constexpr uint64_t skinTextFileLimit = uint64_t(1) << 20;
+// A bitmap file's: its pixels are bounded by the BMP reader, and a read
+// that cannot be held refuses the bitmap (skin_pixels.h).
+constexpr uint64_t skinBitmapFileLimit = uint64_t(1) << 30;
+
 // Skin files and the bitmaps they name, and the search of a folder for skin
 // files. Paths are as the player gives them (backslashes on Windows).
 class FileFinder {
 public:
     virtual ~FileFinder() = default;
-    // The whole file, or nullopt when it cannot be read.
-    virtual std::optional<std::vector<uint8_t>> readFile(const std::string& path) = 0;
+    // The whole file, or nullopt when it cannot be read, holds more than
+    // `limit` bytes or cannot be held in memory.
+    virtual std::optional<std::vector<uint8_t>> readFile(const std::string& path,
+                                                         uint64_t limit) = 0;
     // Names (without the folder) of the files in `folder` whose names end in
     // `extension`, compared without case, in the order the system lists them.
     virtual std::vector<std::string> findFiles(const std::string& folder,
@@ -36,7 +48,7 @@ class MemoryFiles final : public FileFinder {
 public:
     void add(const std::string& path, std::vector<uint8_t> bytes);
     void add(const std::string& path, std::string_view text);
-    std::optional<std::vector<uint8_t>> readFile(const std::string& path) override;
+    std::optional<std::vector<uint8_t>> readFile(const std::string& path, uint64_t limit) override;
     std::vector<std::string> findFiles(const std::string& folder,
                                        const std::string& extension) override;
     // Number of findFiles calls, so that tests can see a folder searched.
@@ -53,7 +65,7 @@ private:
 // separators where the system does not know them.
 class DiskFiles : public FileFinder {
 public:
-    std::optional<std::vector<uint8_t>> readFile(const std::string& path) override;
+    std::optional<std::vector<uint8_t>> readFile(const std::string& path, uint64_t limit) override;
     std::vector<std::string> findFiles(const std::string& folder,
                                        const std::string& extension) override;
 };

@@ -7,15 +7,22 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace sabrith {
 
 const std::shared_ptr<ProfileDocument>& SkinProfileOpener::parsed(const std::string& path) {
     if (!document_ || path_ != path) {
-        const auto bytes = files_.readFile(path);
-        document_ = bytes ? std::make_shared<ProfileDocument>(std::string_view(
-                                reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                          : std::make_shared<ProfileDocument>();
+        // A file too large to read or to parse reads as a missing one: no
+        // section, so every reader refuses it and the skin before stays.
+        try {
+            const auto bytes = files_.readFile(path, skinTextFileLimit);
+            document_ = bytes ? std::make_shared<ProfileDocument>(std::string_view(
+                                    reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+                              : std::make_shared<ProfileDocument>();
+        } catch (const std::bad_alloc&) {
+            document_ = std::make_shared<ProfileDocument>();
+        }
         path_ = path;
     }
     return document_;

@@ -1,8 +1,8 @@
-// Sabrith's export and its one module: start builds the window object and
+// Sabrith's records and its one module: start builds the window object and
 // its window, each frame goes to the window model, stop closes the sheet and
 // the about box, writes the settings and tears everything down.
 #include "host/plugin_ini.h"
-#include "host/vis_module.h"
+#include "host/vis/plugin_records.h"
 #include "sabrith/frame/window_model.h"
 #include "sabrith/win/custom_controls.h"
 #include "sabrith/win/file_chooser.h"
@@ -92,34 +92,24 @@ void JK_CDECL stopModule(VisModule* module) {
 }
 
 VisModule makeRecord() {
-    VisModule m{};
-    m.displayName = moduleName;
-    m.frameLatencyMs = 25;
-    m.frameDelayMs = 15;
-    m.spectrumChannels = 2;
-    m.waveformChannels = 0;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = startModule;
-    m.renderFrame = renderFrame;
-    m.stopModule = stopModule;
-    return m;
+    return jk::vis::moduleRecord({.name = moduleName,
+                                  .frameLatencyMs = 25,
+                                  .frameDelayMs = 15,
+                                  .spectrumChannels = 2,
+                                  .waveformChannels = 0},
+                                 {openModuleSettings, startModule, renderFrame, stopModule});
 }
 
 SabrithModule sabrithModule;
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return index == 0 ? &sabrithModule.record : nullptr;
-}
-
-VisHeader header = {visAbiVersion, "Lumbrin Plugin", moduleByIndex};
 
 } // namespace
 
 } // namespace sabrith
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &sabrith::header;
-}
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{
+    .abiVersion = visAbiVersion,
+    .displayName = "Lumbrin Plugin",
+    .modules = {&sabrith::sabrithModule.record, 1}};
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);

@@ -84,6 +84,11 @@ bool WinPlatform::enterFullScreen(int width, int height, int bitsPerPixel) {
 }
 
 void WinPlatform::leaveFullScreen() {
+    // Normal cooperation first, while the primary surface stands (a window
+    // in normal cooperation may hold one too); then the surface, which must
+    // go before giveDisplayBack releases the object it belongs to. Asking
+    // there for the normal level again changes nothing.
+    if (directDraw_) directDraw_->SetCooperativeLevel(window_, DDSCL_NORMAL);
     if (primary_) primary_->Release();
     primary_ = nullptr;
     jk::vis::giveDisplayBack(directDraw_, window_);

@@ -4,6 +4,7 @@
 #include "umbrek/vastrel/image_readers.h"
 
 #include "common/bmp_header.h"
+#include "common/bmp_indexes.h"
 
 #include <cstring>
 #include <vector>
@@ -53,13 +54,11 @@ KX_Bitmap* KX_ReadBMP(jk::ByteSource& source, uint8_t* palette) {
         if (!source.read(row.data(), rowSize)) return nullptr;
         uint8_t* out = KX_BitmapPixels(bitmap.get()) + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            switch (bits) {
-            case 1: out[x] = (row[size_t(x >> 3)] >> (7 - (x & 7))) & 1; break;
-            case 4: out[x] = (row[size_t(x >> 1)] >> (x & 1 ? 0 : 4)) & 15; break;
-            case 8: out[x] = row[size_t(x)]; break;
-            default:
-                out[x] =
-                    greyIndex(row[size_t(x) * 3], row[size_t(x) * 3 + 1], row[size_t(x) * 3 + 2]);
+            if (bits == 24) {
+                const uint8_t* p = &row[size_t(x) * 3];
+                out[x] = greyIndex(p[0], p[1], p[2]);
+            } else {
+                out[x] = uint8_t(jk::bmpIndexAt(row.data(), size_t(x), unsigned(bits)));
             }
         }
     }

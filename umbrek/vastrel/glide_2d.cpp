@@ -114,6 +114,11 @@ void KX_ClearViewportAll(const Viewport* viewport) {
 
 std::uint16_t* KX_ReadRegion(int x1, int y1, int x2, int y2) {
     const GlideDevice& d = glideDevice();
+    // An inverted rectangle gives none, as a failed allocation does: with
+    // both sides inverted, (x2 - x1 + 1) x (y2 - y1 + 1) is positive, a
+    // small buffer is allocated, and the board is asked for rows some four
+    // billion pixels wide, written past its end. A corner before the
+    // screen's is a start past four billion to the board, refused alike.
     if (x1 < 0 || y1 < 0 || x2 < x1 || y2 < y1) return nullptr;
     const std::size_t width = std::size_t(x2 - x1) + 1, height = std::size_t(y2 - y1) + 1;
     auto* pixels = static_cast<std::uint16_t*>(std::calloc(width * height, 2));

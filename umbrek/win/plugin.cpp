@@ -1,11 +1,12 @@
-// Umbrek's export and its one module: the settings file and dialog, the key
+// Umbrek's records and its one module: the settings file and dialog, the key
 // window, and the scene between start and stop. The scene owns the engine and
 // the board; this shell owns what only Windows has.
-#include "host/vis_module.h"
+#include "host/vis/plugin_records.h"
 #include "key_window.h"
 #include "settings_dialog.h"
 #include "settings_file.h"
 #include "host/plugin_ini.h"
+#include "host/this_library.h"
 #include "umbrek/scene.h"
 
 #include <float.h>
@@ -39,18 +40,10 @@ struct Run {
 };
 Run run;
 
-// The library holding this code, for its path and its dialog when the host
-// passes no instance.
-HINSTANCE thisLibrary() {
-    HMODULE library = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&thisLibrary), &library);
-    return library;
-}
-
+// Our own library for its path and its dialog when the host passes no instance.
 HINSTANCE pluginOf(const VisModule* module) {
-    return module->pluginInstance ? static_cast<HINSTANCE>(module->pluginInstance) : thisLibrary();
+    return module->pluginInstance ? static_cast<HINSTANCE>(module->pluginInstance)
+                                  : jkThisLibrary();
 }
 
 // The engine's failures, each in a box over the player's window.
@@ -66,7 +59,7 @@ void JK_CDECL openModuleSettings(VisModule* module) {
     const HINSTANCE plugin = pluginOf(module);
     const std::string path = settingsFilePath(plugin);
     Settings settings = readSettingsFile(path, module->displayName);
-    runSettingsDialog(thisLibrary(), static_cast<HWND>(module->hostWindow), settings);
+    runSettingsDialog(jkThisLibrary(), static_cast<HWND>(module->hostWindow), settings);
     writeSettingsFile(path, module->displayName, settings);
 }
 
@@ -104,38 +97,25 @@ int JK_CDECL renderFrame(VisModule* module) {
 
 void JK_CDECL stopModule(VisModule* module) {
     if (!run.started) return;
-    const Settings settings = sceneSettings();
+    writeSettingsFile(run.settingsPath, module->displayName, sceneSettings());
     stopScene();
     closeKeyWindow();
     restoreHostThread();
-    writeSettingsFile(run.settingsPath, module->displayName, settings);
     run = Run{};
 }
 
-VisModule module = [] {
-    VisModule m{};
-    m.displayName = displayName;
-    m.frameLatencyMs = 10;
-    m.frameDelayMs = 10;
-    m.spectrumChannels = 1;
-    m.waveformChannels = 1;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = startModule;
-    m.renderFrame = renderFrame;
-    m.stopModule = stopModule;
-    return m;
-}();
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return index == 0 ? &module : nullptr;
-}
-
-VisHeader header = {visAbiVersion, moduleName, moduleByIndex};
+VisModule module =
+    jk::vis::moduleRecord({.name = displayName,
+                           .frameLatencyMs = 10,
+                           .frameDelayMs = 10,
+                           .spectrumChannels = 1,
+                           .waveformChannels = 1},
+                          {openModuleSettings, startModule, renderFrame, stopModule});
 
 } // namespace
 
 } // namespace umbrek
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &umbrek::header;
-}
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{.abiVersion = visAbiVersion,
+                                                              .displayName = umbrek::moduleName,
+                                                              .modules = {&umbrek::module, 1}};

@@ -1,8 +1,8 @@
-// Yarnot's export, its four modules and their shared start and stop; each
+// Yarnot's records, its four modules and their shared start and stop; each
 // module's frame is its effect.
 #include "host/plugin_ini.h"
+#include "host/vis/plugin_records.h"
 #include "host/vis/win/profile_file.h"
-#include "host/vis_module.h"
 #include "yarnot/effects.h"
 #include "yarnot/win/config_dialog.h"
 #include "yarnot/win/display.h"
@@ -80,32 +80,22 @@ void JK_CDECL stopModule(VisModule* module) {
 }
 
 VisModule makeModule(const char* name, int spectrum, int waveform) {
-    VisModule m{};
-    m.displayName = name;
-    m.frameLatencyMs = 25;
-    m.frameDelayMs = 25;
-    m.spectrumChannels = spectrum;
-    m.waveformChannels = waveform;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = startModule;
-    m.renderFrame = renderFrame;
-    m.stopModule = stopModule;
-    return m;
+    return jk::vis::moduleRecord({.name = name,
+                                  .frameLatencyMs = 25,
+                                  .frameDelayMs = 25,
+                                  .spectrumChannels = spectrum,
+                                  .waveformChannels = waveform},
+                                 {openModuleSettings, startModule, renderFrame, stopModule});
 }
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return unsigned(index) < moduleCount ? &modules[index] : nullptr;
-}
-
-VisHeader header = {visAbiVersion, "Dremlow Visualization Module", moduleByIndex};
 
 } // namespace
 
 } // namespace yarnot
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &yarnot::header;
-}
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{.abiVersion = visAbiVersion,
+                                                              .displayName =
+                                                                  "Dremlow Visualization Module",
+                                                              .modules = yarnot::modules};
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

@@ -1,6 +1,6 @@
-// zavudev's export and its two modules, "wake up" and "dezo zaz iru": one set
+// zavudev's records and its two modules, "wake up" and "dezo zaz iru": one set
 // of operations for both, told apart by the record they are given.
-#include "host/vis_module.h"
+#include "host/vis/plugin_records.h"
 #include "zavudev/visualizer.h"
 #include "zavudev/win/display.h"
 
@@ -56,29 +56,18 @@ void JK_CDECL stopModule(VisModule* module) {
 }
 
 VisModule makeModule(const char* name) {
-    VisModule m{};
-    m.displayName = name;
-    m.frameLatencyMs = 30;
-    m.frameDelayMs = 30;
-    m.spectrumChannels = 2;
-    m.waveformChannels = 0;
-    m.openModuleSettings = openModuleSettings;
-    m.startModule = startModule;
-    m.renderFrame = renderFrame;
-    m.stopModule = stopModule;
-    return m;
+    return jk::vis::moduleRecord({.name = name,
+                                  .frameLatencyMs = 30,
+                                  .frameDelayMs = 30,
+                                  .spectrumChannels = 2,
+                                  .waveformChannels = 0},
+                                 {openModuleSettings, startModule, renderFrame, stopModule});
 }
-
-VisModule* JK_CDECL moduleByIndex(int index) {
-    return index == 0 || index == 1 ? &modules[index] : nullptr;
-}
-
-VisHeader header = {visAbiVersionOld, "dezo zaz iru v1", moduleByIndex};
 
 } // namespace
 
 } // namespace zavudev
 
-JK_EXTERN_C JK_EXPORT VisHeader* JK_CDECL jukoraVisGetHeader(void) {
-    return &zavudev::header;
-}
+// The one plug-in of the pack on the older interface version.
+constinit const jk::vis::PluginRecords jk::vis::pluginRecords{
+    .abiVersion = visAbiVersionOld, .displayName = "dezo zaz iru v1", .modules = zavudev::modules};

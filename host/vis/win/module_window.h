@@ -23,6 +23,9 @@ public:
     // For WM_DESTROY: true, once, when the user closed the window; the caller
     // posts the quit.
     bool quitOnDestroy() { return rule_.quitOnDestroy(); }
+    // For a close the user asks for while the window stands until the stop
+    // (CloseRule::quitOnClose); the caller posts the quit.
+    bool quitOnClose() { return rule_.quitOnClose(); }
     // Our own teardown: destroys the window whenever it still exists, without
     // the quit, and forgets it; harmless when there is none.
     void destroy();

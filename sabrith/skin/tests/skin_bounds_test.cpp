@@ -131,6 +131,30 @@ TEST(SkinBounds, NumbersPastThirtyTwoBitsRefuseTheSkin) {
     }
 }
 
+TEST(SkinBounds, ATextFilePastItsBoundRefusesTheSkin) {
+    // Read whole and parsed, a skin's text file of some hundred MB could not
+    // be held by the 32-bit player, and the failed allocation ended it. Each
+    // reader's file, padded with blanks to the bound and a byte past it.
+    const auto padded = [](std::string text, uint64_t size) {
+        text.resize(std::size_t(size), ' ');
+        return text;
+    };
+    const std::string nerrit = "[Coordinates]\nPlay=0,0,10,10\n";
+    const LoadCase cases[] = {
+        {"own at the bound", "a.lbs", padded(goodSkin, skinTextFileLimit), true},
+        {"own past it", "a.lbs", padded(goodSkin, skinTextFileLimit + 1), false},
+        {"design at the bound", "a.design", padded(design(275, 116), skinTextFileLimit), true},
+        {"design past it", "a.design", padded(design(275, 116), skinTextFileLimit + 1), false},
+        {"skin.ini at the bound", "skin.ini", padded(nerrit, skinTextFileLimit), true},
+        {"skin.ini past it", "skin.ini", padded(nerrit, skinTextFileLimit + 1), false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinRig rig;
+        loadOverAGoodSkin(rig, c);
+    }
+}
+
 TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
     // The face fixes the window: one past a screen, or one whose rows the
     // file does not hold, would give a window of the placeholder's size.

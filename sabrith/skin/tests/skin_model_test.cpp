@@ -370,11 +370,28 @@ TEST(SkinFiles, DiskFilesReadAndListAFolder) {
     std::vector<std::string> found = files.findFiles(folder.string(), ".lbs");
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"B.LBS", "a.lbs"}));
-    const auto bytes = files.readFile((folder / "a.lbs").string());
+    const auto bytes = files.readFile((folder / "a.lbs").string(), skinTextFileLimit);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "a.lbs");
-    EXPECT_FALSE(files.readFile((folder / "none.lbs").string()).has_value());
+    EXPECT_FALSE(files.readFile((folder / "none.lbs").string(), skinTextFileLimit).has_value());
     EXPECT_TRUE(files.findFiles((folder / "none").string(), ".lbs").empty());
+}
+
+TEST(SkinFiles, DiskFilesReadUpToTheLimitAndRefuseALargerFileUnread) {
+    // Past the limit nothing is allocated: the file is refused by its size
+    // (sparse here, never written).
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(jk::test::tempPath("limited skins"));
+    fs::create_directories(folder);
+    const std::string path = (folder / "a.lbs").string();
+    jk::test::writeFile(path, std::string("[Lumbrin Skin]"));
+    DiskFiles files;
+    fs::resize_file(path, skinTextFileLimit);
+    const auto bytes = files.readFile(path, skinTextFileLimit);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size(), skinTextFileLimit);
+    fs::resize_file(path, skinTextFileLimit + 1);
+    EXPECT_FALSE(files.readFile(path, skinTextFileLimit).has_value());
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(SkinFiles, FolderScanFindsSkinFilesOnly) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"B.LBS", "a.lbs"}));
     EXPECT_TRUE(files.findFiles(folder + "\\missing", ".lbs").empty());
-    const auto bytes = files.readFile(folder + "\\a.lbs");
+    const auto bytes = files.readFile(folder + "\\a.lbs", skinTextFileLimit);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(bytes->size(), 15u);
 }

@@ -7,6 +7,7 @@
 // owner, which keeps handling the user's keys.
 #include "umbrek/glide/presenter.h"
 
+#include "host/this_library.h"
 #include "host/vis/win/dib_presenter.h"
 
 #include <windows.h>
@@ -87,15 +88,6 @@ LRESULT CALLBACK popUpProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-// The module holding this code (the plug-in DLL, or the program).
-HMODULE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&popUpProc), &module);
-    return module;
-}
-
 } // namespace
 
 // Without a window to follow the board stays headless.
@@ -104,7 +96,7 @@ bool presenterOpen(FxWindow owner, const Picture& front) {
     HWND ownerWindow = reinterpret_cast<HWND>(owner);
     if (!ownerWindow) return true;
     if (!IsWindow(ownerWindow)) return false;
-    popUp.module = thisModule();
+    popUp.module = jkThisLibrary();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     if (!GetClassInfoExW(popUp.module, className, &wc)) {

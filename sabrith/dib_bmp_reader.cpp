@@ -1,6 +1,7 @@
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 
 #include "common/bmp_header.h"
+#include "common/bmp_indexes.h"
 #include "common/byte_order.h"
 
 #include <algorithm>
@@ -50,14 +51,11 @@ bool decodeUncompressed(ByteSource& source, const jk::BmpHeader& h, FrameView& v
         if (!source.read(line.data(), rowBytes)) return false;
         RowWriter out{view.pixels + std::size_t(y) * std::size_t(view.imageWidth), width, palette};
         for (int x = 0; x < width; ++x) {
-            switch (h.bitsPerPixel) {
-            case 1: out.put(x, (line[std::size_t(x) / 8] >> (7 - x % 8)) & 1); break;
-            case 4: out.put(x, (line[std::size_t(x) / 2] >> (x % 2 ? 0 : 4)) & 15); break;
-            case 8: out.put(x, line[std::size_t(x)]); break;
-            default: {
+            if (h.bitsPerPixel < 24) {
+                out.put(x, jk::bmpIndexAt(line.data(), std::size_t(x), h.bitsPerPixel));
+            } else {
                 const uint8_t* p = &line[std::size_t(x) * 3];
                 out.row[x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-            }
             }
         }
     }

@@ -4,8 +4,9 @@ ID3v2.3 tag with the song frames and a drawn cover.
 
 Usage: cmake --build --preset native --target kalvo_demo_song  (runs this
 script with the shared test helpers of tools/pylib, where the test tune is
-written, importable; writes harbour_lights.tqz beside this script; needs
-python3-mutagen, lame and ImageMagick's convert)."""
+written, importable; writes kalvo/demo/harbour_lights.tqz; needs
+python3-mutagen, lame and ImageMagick's convert). It lives beside the tests
+because it is made of their tune: demo/ keeps only the song."""
 
 import os
 import subprocess
@@ -19,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def main():
-    out = os.path.join(HERE, "harbour_lights.tqz")
+    out = os.path.join(os.path.dirname(HERE), "demo", "harbour_lights.tqz")
     with tempfile.TemporaryDirectory() as tmp:
         wav, cover = os.path.join(tmp, "tune.wav"), os.path.join(tmp, "cover.jpg")
         tune_wav(wav, 8.0)

@@ -1,4 +1,4 @@
-#include "sabrith/geometry/display_mode.h"
+#include "sabrith/geometry/mode_switch.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "common/bmp_writer.h"
-#include "sabrith/bmp_reader.h"
+#include "sabrith/dib_bmp_reader.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
