@@ -133,34 +133,22 @@ std::span<const SettingKey> presetKeys() {
     return presetKeyList;
 }
 
-void readKeys(ProfileStore& store, const char* section, std::span<const SettingKey> keys,
-              Settings& settings) {
-    for (const SettingKey& k : keys)
-        settings.*k.field = store.readInt(section, k.name, settings.*k.field);
-}
-
-void writeKeys(ProfileStore& store, const char* section, std::span<const SettingKey> keys,
-               const Settings& settings) {
-    for (const SettingKey& k : keys)
-        store.writeString(section, k.name, std::to_string(settings.*k.field));
-}
-
-void readModuleSettings(ProfileStore& store, ModuleKind kind, Settings& settings) {
+void readModuleSettings(jk::vis::ProfileStore& store, ModuleKind kind, Settings& settings) {
     if (kind == ModuleKind::Cube) return;
     readGraphicsOptions(store, kind, settings);
-    readKeys(store, sectionName(kind), moduleKeys(kind), settings);
+    jk::vis::readKeys(store, sectionName(kind), moduleKeys(kind), settings);
 }
 
-void writeModuleSettings(ProfileStore& store, ModuleKind kind, const Settings& settings) {
-    writeKeys(store, sectionName(kind), moduleKeys(kind), settings);
+void writeModuleSettings(jk::vis::ProfileStore& store, ModuleKind kind, const Settings& settings) {
+    jk::vis::writeKeys(store, sectionName(kind), moduleKeys(kind), settings);
 }
 
-void readGraphicsOptions(ProfileStore& store, ModuleKind kind, Settings& settings) {
-    readKeys(store, sectionName(kind), graphicsKeys(), settings);
+void readGraphicsOptions(jk::vis::ProfileStore& store, ModuleKind kind, Settings& settings) {
+    jk::vis::readKeys(store, sectionName(kind), graphicsKeys(), settings);
 }
 
-void writeGraphicsOptions(ProfileStore& store, ModuleKind kind, const Settings& settings) {
-    writeKeys(store, sectionName(kind), graphicsKeys(), settings);
+void writeGraphicsOptions(jk::vis::ProfileStore& store, ModuleKind kind, const Settings& settings) {
+    jk::vis::writeKeys(store, sectionName(kind), graphicsKeys(), settings);
 }
 
 int gridResAtUse(const Settings& settings) {

@@ -5,9 +5,11 @@
 // presets need not).
 #pragma once
 
+#include "host/vis/profile_store.h"
+#include "host/vis/setting_keys.h"
+
 #include <cstdint>
 #include <span>
-#include <string>
 
 namespace fennick {
 
@@ -40,10 +42,7 @@ void resetSettings(Settings& settings);
 enum class ModuleKind { Wave, Block, Tunnel, Cube };
 const char* sectionName(ModuleKind kind);
 
-struct SettingKey {
-    const char* name;
-    std::int32_t Settings::*field;
-};
+using SettingKey = jk::vis::SettingKey<Settings>;
 
 // A module's own keys in the order they are read and written (none for Cube).
 std::span<const SettingKey> moduleKeys(ModuleKind kind);
@@ -51,30 +50,15 @@ std::span<const SettingKey> graphicsKeys();
 // The 20 integer keys of a preset slot, after "presetname".
 std::span<const SettingKey> presetKeys();
 
-// A private-profile file: sections of keys with text values.
-class ProfileStore {
-public:
-    virtual ~ProfileStore() = default;
-    // The value as a whole number, or fallback when the key is absent.
-    virtual std::int32_t readInt(const char* section, const char* key, std::int32_t fallback) = 0;
-    // Empty when absent.
-    virtual std::string readString(const char* section, const char* key) = 0;
-    virtual void writeString(const char* section, const char* key, const std::string& value) = 0;
-};
-
-// Each key read with the value in memory as its default.
-void readKeys(ProfileStore& store, const char* section, std::span<const SettingKey> keys,
-              Settings& settings);
-// "%d" values.
-void writeKeys(ProfileStore& store, const char* section, std::span<const SettingKey> keys,
-               const Settings& settings);
+// Each key is read with the value in memory as its default and written as
+// decimal text (jk::vis::readKeys, writeKeys).
 
 // The graphics options, then the module's own keys, from the module's section.
-void readModuleSettings(ProfileStore& store, ModuleKind kind, Settings& settings);
+void readModuleSettings(jk::vis::ProfileStore& store, ModuleKind kind, Settings& settings);
 // The module's own keys only.
-void writeModuleSettings(ProfileStore& store, ModuleKind kind, const Settings& settings);
-void readGraphicsOptions(ProfileStore& store, ModuleKind kind, Settings& settings);
-void writeGraphicsOptions(ProfileStore& store, ModuleKind kind, const Settings& settings);
+void writeModuleSettings(jk::vis::ProfileStore& store, ModuleKind kind, const Settings& settings);
+void readGraphicsOptions(jk::vis::ProfileStore& store, ModuleKind kind, Settings& settings);
+void writeGraphicsOptions(jk::vis::ProfileStore& store, ModuleKind kind, const Settings& settings);
 
 // Limits at use. The Block module keeps peaks for at most 24 x 24 cells and
 // divides by the cell count; the resolution table has ten entries.

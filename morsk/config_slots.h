@@ -15,8 +15,12 @@ public:
     SlotTable Table;
 
     // The form keeps the count within 1 to 30.
-    void ReadSettings(SettingsStore& store) { ReadSlots(store, Table, true); }
-    void WriteSettings(SettingsStore& store) const { WriteSlots(store, Table, false); }
+    void ReadSettings(jk::vis::ProfileStore& store, const char* section) {
+        ReadSlots(store, section, Table, true);
+    }
+    void WriteSettings(jk::vis::ProfileStore& store, const char* section) const {
+        WriteSlots(store, section, Table, false);
+    }
 
     bool IsSlot(int n) const { return n >= 1 && n <= Table.SlotCount; }
     // The lowest slot in use with no library, or -1.

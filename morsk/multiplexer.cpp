@@ -79,19 +79,19 @@ void Multiplexer::TakeSlot(VisModule& mux, int n, ChildLoader& loader) {
     slot.Active = m->startModule(m) == 0;
 }
 
-int Multiplexer::Start(VisModule& mux, SettingsStore& settings, ChildLoader& loader) {
+int Multiplexer::Start(VisModule& mux, jk::vis::ProfileStore& settings, ChildLoader& loader) {
     if (busy_) return 1;
     BusyGuard guard(busy_);
     // A start without a stop before it would otherwise lose the running children.
     StopChildren(loader);
-    ReadSlots(settings, table_, false);
+    ReadSlots(settings, mux.displayName, table_, false);
     int result = 1;
     for (int n = 1; n <= table_.Used(); ++n) {
         if (table_[n].Name.empty()) continue;
         TakeSlot(mux, n, loader);
         if (table_[n].Started) result = 0;
     }
-    WriteSlots(settings, table_, true);
+    WriteSlots(settings, mux.displayName, table_, true);
     if (result != 0) StopChildren(loader); // frees what this start loaded
     return result;
 }

@@ -1,7 +1,8 @@
 // The multiplexer's module operations: it loads the child libraries named in
 // its settings, starts one module of each with its own host fields, hands on
 // the rows each frame and stops and frees them all at the end. Portable: the
-// libraries and the settings file come through the two interfaces below.
+// libraries come through the interface below, the settings file as the kit's
+// settings store.
 #pragma once
 
 #include "host/vis_module.h"
@@ -28,9 +29,10 @@ public:
     // copy of itself under another file name.
     explicit Multiplexer(const char* ownHeaderName) : ownHeaderName_(ownHeaderName) {}
 
-    // 0 once some child's startModule was called, whatever it answered; 1
-    // when none got that far (every library loaded on the way is freed then).
-    int Start(VisModule& mux, SettingsStore& settings, ChildLoader& loader);
+    // Reads and writes the section named after mux's display name. 0 once
+    // some child's startModule was called, whatever it answered; 1 when none
+    // got that far (every library loaded on the way is freed then).
+    int Start(VisModule& mux, jk::vis::ProfileStore& settings, ChildLoader& loader);
     // 0 while some child rendered and asked to go on; 1 once none is left.
     int Render(VisModule& mux);
     // Stops the children still running and frees every child library.

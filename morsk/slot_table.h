@@ -4,6 +4,7 @@
 // only through the settings file.
 #pragma once
 
+#include "host/vis/profile_store.h"
 #include "host/vis_module.h"
 
 #include <cstddef>
@@ -23,20 +24,6 @@ constexpr int lastModuleIndex = 100; // modules are looked for at 0 to 100
 // fails to load, like any library that is missing, and loads on systems that
 // take long paths, so it is kept as the user wrote it.
 constexpr size_t maxSystemText = 32766;
-
-// The multiplexer's section of the settings file.
-class SettingsStore {
-public:
-    virtual ~SettingsStore() = default;
-    virtual std::string ReadString(const std::string& key, const std::string& fallback) = 0;
-    virtual void WriteString(const std::string& key, const std::string& value) = 0;
-    // A value longer than maxSystemText gives the fallback: the system could
-    // not have written it, and a path that long names no file.
-    std::string ReadValue(const std::string& key, const std::string& fallback);
-    // A value that is not a decimal number gives the fallback.
-    int ReadInteger(const std::string& key, int fallback);
-    void WriteInteger(const std::string& key, int value);
-};
 
 struct ChildSlot {
     std::string Name; // library path; empty: the slot is free
@@ -58,14 +45,21 @@ struct SlotTable {
     const ChildSlot& operator[](int n) const { return Slots[n]; }
 };
 
+// The multiplexer's section (its module's display name) of the settings file:
+// a value longer than maxSystemText reads as its default (the system could
+// not have written it, and a path that long names no file), and so does a
+// number that is not decimal text.
+
 // Reads REDO_ZODODEZ (above 30 taken as 30; with atLeastOne, 0 or less as 1),
 // then Vis and Mod of each slot in use, then Compatibility. Every slot is
 // reset: no library, not active. An over-long Vis path leaves its slot empty,
 // so that none of it is written back.
-void ReadSlots(SettingsStore& store, SlotTable& table, bool atLeastOne);
+void ReadSlots(jk::vis::ProfileStore& store, const char* section, SlotTable& table,
+               bool atLeastOne);
 
 // Writes Vis and Mod of each slot in use and Compatibility, with the count
 // first (the multiplexer's order) or after the slots (the form's).
-void WriteSlots(SettingsStore& store, const SlotTable& table, bool countFirst);
+void WriteSlots(jk::vis::ProfileStore& store, const char* section, const SlotTable& table,
+                bool countFirst);
 
 } // namespace morsk

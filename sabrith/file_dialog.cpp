@@ -18,9 +18,9 @@ namespace {
 
 constexpr const char* folderValue = "DefaultDirectory";
 
-std::string cut(std::string text) {
-    if (text.size() > FileDialog::bufferSize - 1) text.resize(FileDialog::bufferSize - 1);
-    return text;
+// As the dialog's buffers hold a text.
+std::string cut(const std::string& text) {
+    return jk::vis::cutToCapacity(text, FileDialog::bufferSize);
 }
 
 } // namespace

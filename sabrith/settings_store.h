@@ -4,25 +4,31 @@
 // settings). Effects therefore load and save presets with the very code
 // that keeps their settings.
 //
-// The registry and the profile files are reached through two back ends:
-// the real registry and profile functions on Windows, an in-memory registry
-// and the portable profile parser elsewhere (and in the native tests).
+// Both sides are the kit's settings store (jk::vis::ProfileStore): the
+// registry is one store whose sections are keys (RegistryBackend), and each
+// file named is one (ProfileOpener opens it). On Windows they are the real
+// registry and the system's profile functions; the tests, the fuzz targets
+// and the native tools use a registry in memory and ini files read with the
+// portable parser (tests/portable_backends.h).
 #pragma once
 
-#include "sabrith/profile_file.h"
+#include "host/vis/profile_store.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace sabrith {
 
-// Values of the key Software\Lumbrin\<section> of the current user.
-class RegistryBackend {
+// Values of the key Software\Lumbrin\<section> of the current user, read and
+// written as a settings store by the registry's rules: a value of four bytes
+// is a whole number whatever type it was stored as, whole numbers are
+// written as double words, and a text that does not fit the reader's buffer
+// with its terminator reads as the default (the registry cuts none).
+class RegistryBackend : public jk::vis::ProfileStore {
 public:
-    virtual ~RegistryBackend() = default;
     // Opens the section's key, creating it when missing; true when it had
     // to be created.
     virtual bool openOrCreate(const std::string& section) = 0;
@@ -34,63 +40,35 @@ public:
     // A string value; its stored length counts the terminating zero.
     virtual void setString(const std::string& section, const std::string& name,
                            const std::string& text) = 0;
+
+    std::int32_t readInt(const char* section, const char* key, std::int32_t fallback) override;
+    // Every section is there: the first access makes a missing key.
+    bool hasEntries(const char*) override { return true; }
+    void writeString(const char* section, const char* key, const char* value) override;
+    void writeInt(const char* section, const char* key, int value) override;
+
+protected:
+    std::string readText(const char* section, const char* key, const char* fallback,
+                         std::size_t capacity) override;
 };
 
-// The profile functions on one file.
-class ProfileBackend {
+// The ini-format files the store names. Each call on a file gets a store of
+// its own, as each of the profile functions opens the file anew, so that an
+// opener keeps no store between calls: the property sheet's thread may save
+// a preset while the window's loads one.
+class ProfileOpener {
 public:
-    virtual ~ProfileBackend() = default;
-    virtual int32_t getInt(const std::string& file, const std::string& section,
-                           const std::string& key, int32_t fallback) = 0;
-    // The key's text cut to capacity - 1 characters, or `fallback` when the
-    // key is missing.
-    virtual std::string getString(const std::string& file, const std::string& section,
-                                  const std::string& key, const std::string& fallback,
-                                  std::size_t capacity) = 0;
-    // Entries of the section, as a read into a buffer of that size sees them
-    // (0 when the section is missing or empty).
-    virtual std::size_t sectionEntries(const std::string& file, const std::string& section) = 0;
-    virtual void writeString(const std::string& file, const std::string& section,
-                             const std::string& key, const std::string& value) = 0;
-};
-
-// The registry as a map, for platforms without one and for tests.
-class MemoryRegistry final : public RegistryBackend {
-public:
-    struct Value {
-        bool isString = false;
-        std::vector<uint8_t> bytes;
-    };
-    bool openOrCreate(const std::string& section) override;
-    std::optional<std::vector<uint8_t>> query(const std::string& section,
-                                              const std::string& name) override;
-    void setDword(const std::string& section, const std::string& name, uint32_t value) override;
-    void setString(const std::string& section, const std::string& name,
-                   const std::string& text) override;
-    // Raw access, for tests that plant values of another type or length.
-    std::map<std::string, std::map<std::string, Value>> keys;
-};
-
-// Profile files on disk read and written with the portable parser.
-class IniFileProfile final : public ProfileBackend {
-public:
-    int32_t getInt(const std::string& file, const std::string& section, const std::string& key,
-                   int32_t fallback) override;
-    std::string getString(const std::string& file, const std::string& section,
-                          const std::string& key, const std::string& fallback,
-                          std::size_t capacity) override;
-    std::size_t sectionEntries(const std::string& file, const std::string& section) override;
-    void writeString(const std::string& file, const std::string& section, const std::string& key,
-                     const std::string& value) override;
-
-private:
-    static ProfileDocument load(const std::string& file);
+    virtual ~ProfileOpener() = default;
+    virtual std::unique_ptr<jk::vis::ProfileStore> open(const std::string& path) = 0;
 };
 
 class SettingsStore {
 public:
-    SettingsStore(const std::string& defaultSection, RegistryBackend& registry,
-                  ProfileBackend& profile);
+    SettingsStore(const std::string& defaultSection, jk::vis::ProfileStore& registry,
+                  ProfileOpener& profiles);
+    // A store whose calls all name a file (the skin reader's): a call that
+    // names none reads its default and writes nothing.
+    SettingsStore(const std::string& defaultSection, ProfileOpener& profiles);
 
     const std::string& defaultSection() const { return defaultSection_; }
 
@@ -111,12 +89,16 @@ public:
     bool sectionExists(const char* file, const char* section);
 
 private:
+    // The store a call works on: the file it names (opened into `opened` for
+    // the call), else the registry, which a store of files only has not.
+    jk::vis::ProfileStore* storeFor(const char* file,
+                                    std::unique_ptr<jk::vis::ProfileStore>& opened);
     std::string sectionOf(const char* section) const;
     static std::string keyName(const char* name, int index);
 
     std::string defaultSection_;
-    RegistryBackend& registry_;
-    ProfileBackend& profile_;
+    jk::vis::ProfileStore* registry_; // none for a store of files only
+    ProfileOpener& profiles_;
 };
 
 } // namespace sabrith

@@ -11,4 +11,15 @@ void clampSettings(Settings& s) {
     s.motionBlur = std::clamp(s.motionBlur, std::int32_t(0), std::int32_t(255));
 }
 
+Settings readSettings(jk::vis::ProfileStore& store, const char* section) {
+    Settings settings;
+    jk::vis::readKeys(store, section, settingKeys, settings);
+    clampSettings(settings);
+    return settings;
+}
+
+void writeSettings(jk::vis::ProfileStore& store, const char* section, const Settings& settings) {
+    jk::vis::writeKeys(store, section, settingKeys, settings);
+}
+
 } // namespace umbrek

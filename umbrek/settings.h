@@ -1,7 +1,11 @@
 // The plug-in's seven settings: their defaults, the order and names of their
-// keys in "zephrin.ini" and the limits a hand-edited file is held to. Reading
-// and writing the file is the Win32 shell's.
+// keys in "zephrin.ini", the limits a hand-edited file is held to, and their
+// reading and writing through the kit's settings store (the Win32 shell
+// hands it the file).
 #pragma once
+
+#include "host/vis/profile_store.h"
+#include "host/vis/setting_keys.h"
 
 #include <array>
 #include <cstdint>
@@ -26,10 +30,7 @@ struct Settings {
 // Seven signed 32-bit values, as the file and the dialog hold them.
 static_assert(sizeof(Settings) == 7 * sizeof(std::int32_t));
 
-struct SettingKey {
-    const char* name;
-    std::int32_t Settings::*field;
-};
+using SettingKey = jk::vis::SettingKey<Settings>;
 
 // The keys in the file's order.
 constexpr std::array<SettingKey, 7> settingKeys = {{
@@ -47,5 +48,10 @@ constexpr std::array<SettingKey, 7> settingKeys = {{
 // NumEffects 1..6, EffectTime and EffectFade >= 1, MotionBlur 0..255; the
 // other keys are kept as read.
 void clampSettings(Settings& settings);
+
+// The section's keys in order, the defaults where it holds none, clamped.
+Settings readSettings(jk::vis::ProfileStore& store, const char* section);
+// Every key as decimal text, in order.
+void writeSettings(jk::vis::ProfileStore& store, const char* section, const Settings& settings);
 
 } // namespace umbrek

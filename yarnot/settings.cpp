@@ -4,25 +4,16 @@
 
 namespace yarnot {
 
-namespace {
-
-void writeInt(Profile& profile, const char* key, int value) {
-    profile.WriteString(key, std::to_string(value));
-}
-
-} // namespace
-
-Settings ReadSettings(Profile& profile) {
+Settings ReadSettings(jk::vis::ProfileStore& profile, const char* section) {
     Settings s;
-    s.screenX = profile.ReadInt("Screen_x", s.screenX);
-    s.screenY = profile.ReadInt("Screen_y", s.screenY);
-    s.width = profile.ReadInt("Width", s.width);
-    s.height = profile.ReadInt("Height", s.height);
-    s.flags = profile.ReadInt("Flags", s.flags);
-    s.refresh = uint16_t(std::clamp(profile.ReadInt("Refresh", s.refresh), 10, 60));
-    s.blur = uint16_t(std::clamp(profile.ReadInt("Blur", s.blur), 0, 3));
-    s.filename = profile.ReadString("Filename", s.filename.c_str());
-    if (s.filename.size() >= filenameCapacity) s.filename.resize(filenameCapacity - 1);
+    s.screenX = profile.readInt(section, "Screen_x", s.screenX);
+    s.screenY = profile.readInt(section, "Screen_y", s.screenY);
+    s.width = profile.readInt(section, "Width", s.width);
+    s.height = profile.readInt(section, "Height", s.height);
+    s.flags = profile.readInt(section, "Flags", s.flags);
+    s.refresh = uint16_t(std::clamp<int>(profile.readInt(section, "Refresh", s.refresh), 10, 60));
+    s.blur = uint16_t(std::clamp<int>(profile.readInt(section, "Blur", s.blur), 0, 3));
+    s.filename = profile.readString(section, "Filename", s.filename.c_str(), filenameCapacity);
     return s;
 }
 
@@ -41,18 +32,19 @@ int MergeDialogFlags(int previous, int dialog) {
     return (previous & ~dialogFlags) | (dialog & dialogFlags);
 }
 
-void WriteDialogSettings(Profile& profile, const Settings& settings) {
-    writeInt(profile, "Width", settings.width);
-    writeInt(profile, "Height", settings.height);
-    writeInt(profile, "Flags", settings.flags);
-    writeInt(profile, "Refresh", settings.refresh);
-    writeInt(profile, "Blur", settings.blur);
-    profile.WriteString("Filename", settings.filename);
+void WriteDialogSettings(jk::vis::ProfileStore& profile, const char* section,
+                         const Settings& settings) {
+    profile.writeInt(section, "Width", settings.width);
+    profile.writeInt(section, "Height", settings.height);
+    profile.writeInt(section, "Flags", settings.flags);
+    profile.writeInt(section, "Refresh", settings.refresh);
+    profile.writeInt(section, "Blur", settings.blur);
+    profile.writeString(section, "Filename", settings.filename.c_str());
 }
 
-void WritePosition(Profile& profile, const Settings& settings) {
-    writeInt(profile, "Screen_x", settings.screenX);
-    writeInt(profile, "Screen_y", settings.screenY);
+void WritePosition(jk::vis::ProfileStore& profile, const char* section, const Settings& settings) {
+    profile.writeInt(section, "Screen_x", settings.screenX);
+    profile.writeInt(section, "Screen_y", settings.screenY);
 }
 
 } // namespace yarnot

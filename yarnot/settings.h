@@ -1,6 +1,8 @@
-// The settings of one module's section in "plugin.ini", read through a
-// small profile interface, and the limits that make them safe to draw with.
+// The settings of one module's section in "plugin.ini" (the section is the
+// module's display name), and the limits that make them safe to draw with.
 #pragma once
+
+#include "host/vis/profile_store.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +20,6 @@ enum SettingsFlags : int {
 
 enum { filenameCapacity = 256, minSize = 4, maxSize = 4096, quorlMaxSize = 576 };
 
-// One section of the ini file, as the profile functions see it.
-class Profile {
-public:
-    virtual ~Profile() = default;
-    virtual int ReadInt(const char* key, int fallback) = 0;
-    virtual std::string ReadString(const char* key, const char* fallback) = 0;
-    virtual void WriteString(const char* key, const std::string& value) = 0;
-};
-
 struct Settings {
     int screenX = 50, screenY = 50;
     int width = 320, height = 240;
@@ -38,8 +31,9 @@ struct Settings {
 
 // The section as written, with defaults for absent keys; Refresh and Blur
 // are brought into their ranges (a Refresh of 0 would divide by zero, a
-// Blur above 3 would leave the blur table).
-Settings ReadSettings(Profile& profile);
+// Blur above 3 would leave the blur table); a Filename longer than the
+// dialog's field comes back cut to it.
+Settings ReadSettings(jk::vis::ProfileStore& profile, const char* section);
 
 // What a start draws with: Quorl pictures no larger than the waveform,
 // sizes in multiples of 4, and between 4 and 4096 so that the divisions
@@ -52,7 +46,8 @@ int FrameDelayMs(const Settings& settings);
 int MergeDialogFlags(int previous, int dialog);
 
 // The dialog's OK writes the picture settings; a stop writes the position.
-void WriteDialogSettings(Profile& profile, const Settings& settings);
-void WritePosition(Profile& profile, const Settings& settings);
+void WriteDialogSettings(jk::vis::ProfileStore& profile, const char* section,
+                         const Settings& settings);
+void WritePosition(jk::vis::ProfileStore& profile, const char* section, const Settings& settings);
 
 } // namespace yarnot

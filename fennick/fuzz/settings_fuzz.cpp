@@ -17,7 +17,7 @@ using namespace fennick;
 
 // Hands out the fuzz input four bytes at a time, for every key asked;
 // missing keys once the input runs out.
-class FuzzProfile : public ProfileStore {
+class FuzzProfile : public jk::vis::ProfileStore {
 public:
     FuzzProfile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::int32_t readInt(const char*, const char*, std::int32_t fallback) override {
@@ -27,10 +27,13 @@ public:
         pos_ += 4;
         return v;
     }
-    std::string readString(const char*, const char* key) override {
+    bool hasEntries(const char*) override { return false; }
+    void writeString(const char*, const char*, const char*) override {}
+
+protected:
+    std::string readText(const char*, const char* key, const char*, std::size_t) override {
         return std::strcmp(key, "presetname") == 0 && pos_ < size_ ? "fuzz" : "";
     }
-    void writeString(const char*, const char*, const std::string&) override {}
 
 private:
     const std::uint8_t* data_;

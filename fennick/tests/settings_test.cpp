@@ -2,7 +2,7 @@
 // what Reset touches, preset slots with all 20 keys, and the limits at use.
 #include "fennick/presets.h"
 #include "fennick/settings.h"
-#include "fennick/tests/memory_profile.h"
+#include "host/vis/testing/memory_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace fennick {
 namespace {
 
-using testing::MemoryProfile;
+using jk::vis::MemoryProfile;
 using Lines = std::vector<std::string>;
 
 TEST(Settings, EachModuleWritesItsKeysInOrderWithDefaults) {
@@ -49,12 +49,11 @@ TEST(Settings, EachModuleWritesItsKeysInOrderWithDefaults) {
 
 TEST(Settings, ReadingTakesGraphicsThenOwnKeysAndKeepsWhatIsAbsent) {
     MemoryProfile store;
-    store.writeString("Tunnel", "BLight", "1193046"); // 0x123456
-    store.writeString("Tunnel", "FullScreenRes", "99");
-    store.writeString("Wave", "Mode", "1");
+    store.set("Tunnel", "BLight", "1193046"); // 0x123456
+    store.set("Tunnel", "FullScreenRes", "99");
+    store.set("Wave", "Mode", "1");
     Settings s = defaultSettings();
     s.RotSpeed = 77;
-    store.reads.clear();
     readModuleSettings(store, ModuleKind::Tunnel, s);
     EXPECT_EQ(store.reads.front(), "Tunnel FullScreen");
     EXPECT_EQ(store.reads[4], "Tunnel RotSpeed");
@@ -142,8 +141,8 @@ TEST(Presets, EmptyNamesMissingKeysAndTheUnselectedSlot) {
     EXPECT_EQ(s.Mode, 1) << "an invalid preset changes nothing";
 
     // A preset from an older file: only a few keys; the others get defaults, not 0.
-    store.writeString("preset7", "presetname", "Old");
-    store.writeString("preset7", "config_Mode", "1");
+    store.set("preset7", "presetname", "Old");
+    store.set("preset7", "config_Mode", "1");
     s.GridRes = 0;
     s.FlareSpeed = 0;
     ASSERT_TRUE(loadPreset(store, 7, s));

@@ -4,8 +4,8 @@
 #include "fennick/presets.h"
 #include "fennick/resolution.h"
 #include "fennick/win/plugin_state.h"
-#include "fennick/win/profile_file.h"
 #include "fennick/win/resource.h"
+#include "host/vis/win/profile_file.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -186,7 +186,7 @@ INT_PTR CALLBACK graphicsProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 void openGraphicsDialog(HWND owner) {
-    PrivateProfile ini(settingsPath(dialogInstance()));
+    jk::vis::ProfileFile ini(settingsPath(dialogInstance()));
     readGraphicsOptions(ini, plugin.currentKind, plugin.settings);
     DialogBoxParamA(dialogInstance(), MAKEINTRESOURCEA(IDD_GRAPHICS_OPTIONS), owner,
                     graphicsProcedure, 0);
@@ -200,7 +200,7 @@ std::string itemText(HWND dialog, int id) {
     return text;
 }
 
-void fillPresetList(HWND dialog, ProfileStore& store) {
+void fillPresetList(HWND dialog, jk::vis::ProfileStore& store) {
     HWND list = GetDlgItem(dialog, IDC_PRESET_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (int slot = 0; slot < presetSlotCount; ++slot) {
@@ -214,7 +214,7 @@ int selectedPreset(HWND dialog) {
 }
 
 INT_PTR CALLBACK presetProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    PrivateProfile store(presetPath(dialogInstance()));
+    jk::vis::ProfileFile store(presetPath(dialogInstance()));
     switch (message) {
     case WM_INITDIALOG:
         SendDlgItemMessageA(dialog, IDC_PRESET_NAME, EM_LIMITTEXT, presetNameLimit, 0);

@@ -1,6 +1,7 @@
-// Child libraries and a settings section in memory, for the multiplexer's
-// native tests and benchmark: each fake library counts its references and
-// the calls its modules get, and whether its rows were written.
+// Child libraries in memory, for the multiplexer's native tests and
+// benchmark: each fake library counts its references and the calls its
+// modules get, and whether its rows were written. The settings are a
+// jk::vis::MemoryProfile.
 #pragma once
 
 #include "morsk/multiplexer.h"
@@ -175,20 +176,12 @@ private:
     std::vector<std::unique_ptr<Library>> owned_;
 };
 
-// A settings section in memory that remembers the order keys were written in.
-class Store : public SettingsStore {
-public:
-    std::map<std::string, std::string> values;
-    std::vector<std::pair<std::string, std::string>> writes;
+// The multiplexer's section: its record's display name.
+constexpr char muxSection[] = "Visualization Mux";
 
-    std::string ReadString(const std::string& key, const std::string& fallback) override {
-        auto it = values.find(key);
-        return it == values.end() ? fallback : it->second;
-    }
-    void WriteString(const std::string& key, const std::string& value) override {
-        values[key] = value;
-        writes.emplace_back(key, value);
-    }
-};
+// A write to that section as the memory profile logs it.
+inline std::string muxWrite(const std::string& key, const std::string& value) {
+    return std::string(muxSection) + " " + key + "=" + value;
+}
 
 } // namespace morsk::fake

@@ -1,6 +1,7 @@
 // The multiplexer's rules on fake child libraries: which children start, what
 // they are handed, who renders and who is stopped, what is written back, and
 // that no library is freed twice or kept after a failed start.
+#include "host/vis/testing/memory_profile.h"
 #include "morsk/multiplexer.h"
 #include "morsk/tests/fake_children.h"
 
@@ -14,7 +15,7 @@ const char ownName[] = "Morsk Visualization Mux v1.11";
 class MultiplexerTest : public ::testing::Test {
 protected:
     MultiplexerTest() : mux(ownName) {
-        record.displayName = "Visualization Mux";
+        record.displayName = fake::muxSection;
         record.hostWindow = reinterpret_cast<JkWindow>(0x1234);
         record.pluginInstance = reinterpret_cast<JkInstance>(0x5678);
         record.rateHz = 22050;
@@ -25,8 +26,14 @@ protected:
     }
     void slots(std::initializer_list<const char*> names, int count = 0) {
         int n = 1;
-        for (const char* name : names) settings.values["Vis" + std::to_string(n++)] = name;
-        settings.values["REDO_ZODODEZ"] = std::to_string(count ? count : n - 1);
+        for (const char* name : names) set("Vis" + std::to_string(n++), name);
+        set("REDO_ZODODEZ", std::to_string(count ? count : n - 1));
+    }
+    void set(const std::string& key, const std::string& value) {
+        settings.set(fake::muxSection, key, value);
+    }
+    std::optional<std::string> stored(const std::string& key) const {
+        return settings.value(fake::muxSection, key);
     }
     int start() { return mux.Start(record, settings, loader); }
     int render() {
@@ -37,19 +44,19 @@ protected:
     void stop() { mux.Stop(loader); }
 
     fake::Loader loader;
-    fake::Store settings;
+    jk::vis::MemoryProfile settings;
     VisModule record{};
     Multiplexer mux;
 };
 
 TEST_F(MultiplexerTest, NoSettingsGivesFourEmptySlotsAndNoStart) {
     EXPECT_EQ(start(), 1);
-    std::vector<std::pair<std::string, std::string>> expected = {{"REDO_ZODODEZ", "4"}};
+    std::vector<std::string> expected = {fake::muxWrite("REDO_ZODODEZ", "4")};
     for (int n = 1; n <= 4; ++n) {
-        expected.push_back({"Vis" + std::to_string(n), ""});
-        expected.push_back({"Mod" + std::to_string(n), "0"});
+        expected.push_back(fake::muxWrite("Vis" + std::to_string(n), ""));
+        expected.push_back(fake::muxWrite("Mod" + std::to_string(n), "0"));
     }
-    expected.push_back({"Compatibility", "0"});
+    expected.push_back(fake::muxWrite("Compatibility", "0"));
     EXPECT_EQ(settings.writes, expected);
     EXPECT_EQ(render(), 1);
 }
@@ -63,7 +70,7 @@ TEST_F(MultiplexerTest, OverLongPathIsAnEmptySlotThatIsNeverLoaded) {
     EXPECT_EQ(shadow.starts, 0);
     EXPECT_EQ(shadow.refs, 0);
     EXPECT_EQ(a.starts, 1);
-    EXPECT_EQ(settings.values["Vis1"], "");
+    EXPECT_EQ(stored("Vis1"), "");
     stop();
 }
 
@@ -113,15 +120,15 @@ TEST_F(MultiplexerTest, ModuleSearchAndWhatIsWrittenBack) {
     fake::Library& direct = loader.add("direct");
     direct.modules = 3;
     slots({"four", "none", "direct", "missing"});
-    settings.values["Mod1"] = "7";
-    settings.values["Mod2"] = "5";
-    settings.values["Mod3"] = "2";
-    settings.values["Mod4"] = "9";
+    set("Mod1", "7");
+    set("Mod2", "5");
+    set("Mod3", "2");
+    set("Mod4", "9");
     EXPECT_EQ(start(), 0);
-    EXPECT_EQ(settings.values["Mod1"], "0");  // found by the search
-    EXPECT_EQ(settings.values["Mod2"], "-1"); // nothing at 0 to 100
-    EXPECT_EQ(settings.values["Mod3"], "2");
-    EXPECT_EQ(settings.values["Mod4"], "9"); // did not load: as it was
+    EXPECT_EQ(stored("Mod1"), "0");  // found by the search
+    EXPECT_EQ(stored("Mod2"), "-1"); // nothing at 0 to 100
+    EXPECT_EQ(stored("Mod3"), "2");
+    EXPECT_EQ(stored("Mod4"), "9"); // did not load: as it was
     EXPECT_EQ(four.calls, (std::vector<std::string>{"start 0"}));
     EXPECT_EQ(direct.calls, (std::vector<std::string>{"start 2"}));
     EXPECT_EQ(none.starts, 0);
@@ -188,10 +195,10 @@ TEST_F(MultiplexerTest, SameLibraryInTwoSlotsStartsOnce) {
     fake::Library& a = loader.add("a");
     a.modules = 2;
     slots({"a", "a"});
-    settings.values["Mod2"] = "1";
+    set("Mod2", "1");
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(a.calls, (std::vector<std::string>{"start 0"}));
-    EXPECT_EQ(settings.values["Mod2"], "1");
+    EXPECT_EQ(stored("Mod2"), "1");
     render();
     stop();
     EXPECT_EQ(a.calls, (std::vector<std::string>{"start 0", "render", "stop"}));
@@ -241,8 +248,8 @@ TEST_F(MultiplexerTest, CompatibilityLowersOnlyForSearchedChildrenAndHandsValues
     fake::Library& later = loader.add("later");
     later.latency = 99;
     slots({"direct", "searched", "later"});
-    settings.values["Mod2"] = "9";
-    settings.values["Compatibility"] = "1";
+    set("Mod2", "9");
+    set("Compatibility", "1");
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(record.frameLatencyMs, 10);
     EXPECT_EQ(record.frameDelayMs, 25);
@@ -253,8 +260,8 @@ TEST_F(MultiplexerTest, CompatibilityLowersOnlyForSearchedChildrenAndHandsValues
     stop();
 
     // Without compatibility mode the children keep their own values.
-    settings.values["Compatibility"] = "0";
-    settings.values["Mod2"] = "9";
+    set("Compatibility", "0");
+    set("Mod2", "9");
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(searched.records[0].frameDelayMs, 40);
     EXPECT_EQ(later.records[0].frameLatencyMs, 99);
@@ -292,13 +299,13 @@ TEST_F(MultiplexerTest, ThirtySlotsAtMost) {
     for (int n = 1; n <= 31; ++n) {
         names.push_back("lib" + std::to_string(n));
         loader.add(names.back());
-        settings.values["Vis" + std::to_string(n)] = names.back();
+        set("Vis" + std::to_string(n), names.back());
     }
-    settings.values["REDO_ZODODEZ"] = "50";
+    set("REDO_ZODODEZ", "50");
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(fake::libraries[29]->starts, 1);
     EXPECT_EQ(fake::libraries[30]->refs, 0);
-    EXPECT_EQ(settings.values["REDO_ZODODEZ"], "30");
+    EXPECT_EQ(stored("REDO_ZODODEZ"), "30");
     stop();
 }
 

@@ -17,18 +17,18 @@ const char htpWebAddress[] = "http://morsk.example.org/";
 
 } // namespace
 
-IniSettingsStore TConfigForm::Settings() const {
-    return IniSettingsStore(jkPluginIniPath(module_->pluginInstance), module_->displayName);
+jk::vis::ProfileFile TConfigForm::SettingsFile() const {
+    return jk::vis::ProfileFile(jkPluginIniPath(module_->pluginInstance));
 }
 
 void TConfigForm::ReadSettings() {
-    IniSettingsStore store = Settings();
-    slots_.ReadSettings(store);
+    jk::vis::ProfileFile file = SettingsFile();
+    slots_.ReadSettings(file, module_->displayName);
 }
 
 void TConfigForm::WriteSettings() {
-    IniSettingsStore store = Settings();
-    slots_.WriteSettings(store);
+    jk::vis::ProfileFile file = SettingsFile();
+    slots_.WriteSettings(file, module_->displayName);
 }
 
 void TConfigForm::Error(const char* text) {

@@ -5,6 +5,7 @@
 // once and reaches the running multiplexer at its next start.
 #pragma once
 
+#include "host/vis/win/profile_file.h"
 #include "host/vis_module.h"
 #include "morsk/config_slots.h"
 #include "morsk/win/platform.h"
@@ -69,7 +70,7 @@ private:
     LoadedChild LoadSlotModule(int n);
     void FreeChild(const LoadedChild& child);
     int SelectedSlot() const;
-    IniSettingsStore Settings() const;
+    jk::vis::ProfileFile SettingsFile() const;
     void ReadSettings();
     void WriteSettings();
     void StepPlugin(bool forward);

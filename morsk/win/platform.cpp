@@ -4,8 +4,8 @@ namespace morsk {
 
 namespace {
 
-// The profile functions fault on a text the system cannot carry: such a call
-// is not made at all.
+// The loader faults on a path the system cannot carry: such a call is not
+// made at all.
 bool fits(const std::string& text) {
     return text.size() <= maxSystemText;
 }
@@ -31,18 +31,6 @@ JukoraVisGetHeader WinChildLoader::FindGetHeader(void* lib) {
 
 void WinChildLoader::FreeLib(void* lib) {
     FreeLibrary(static_cast<HMODULE>(lib));
-}
-
-std::string IniSettingsStore::ReadString(const std::string& key, const std::string& fallback) {
-    if (!fits(file_.path()) || !fits(section_) || !fits(key) || !fits(fallback)) return fallback;
-    // Room for one character more than the longest value kept, so that a
-    // longer one comes back cut but still too long (ReadValue drops it).
-    return file_.readString(section_.c_str(), key.c_str(), fallback.c_str(), maxSystemText + 2);
-}
-
-void IniSettingsStore::WriteString(const std::string& key, const std::string& value) {
-    if (!fits(file_.path()) || !fits(section_) || !fits(key) || !fits(value)) return;
-    file_.writeString(section_.c_str(), key.c_str(), value.c_str());
 }
 
 } // namespace morsk

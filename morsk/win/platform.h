@@ -1,9 +1,7 @@
-// The Windows side of the multiplexer's two interfaces: child libraries
-// through the loader, and the settings section in "plugin.ini" through the
-// profile functions.
+// The Windows side of the multiplexer's loading of child libraries; its
+// settings section in "plugin.ini" is a jk::vis::ProfileFile.
 #pragma once
 
-#include "host/vis/win/profile_file.h"
 #include "morsk/multiplexer.h"
 #include "morsk/slot_table.h"
 
@@ -23,18 +21,6 @@ public:
     JukoraVisGetHeader FindGetHeader(void* lib) override;
     void FreeLib(void* lib) override;
     bool IsSelf(void* lib) override { return lib == muxInstance; }
-};
-
-class IniSettingsStore : public SettingsStore {
-public:
-    IniSettingsStore(std::string path, std::string section)
-        : file_(std::move(path)), section_(std::move(section)) {}
-    std::string ReadString(const std::string& key, const std::string& fallback) override;
-    void WriteString(const std::string& key, const std::string& value) override;
-
-private:
-    jk::vis::ProfileFile file_;
-    std::string section_;
 };
 
 } // namespace morsk

@@ -2,6 +2,7 @@
 // an ordinary visualization, towards the libraries in its settings the host.
 #include "host/plugin_ini.h"
 #include "host/vis/plugin_records.h"
+#include "host/vis/win/profile_file.h"
 #include "morsk/win/config_form.h"
 #include "morsk/multiplexer.h"
 #include "morsk/win/platform.h"
@@ -20,7 +21,7 @@ void JK_CDECL openModuleSettings(VisModule* mux) {
 }
 
 int JK_CDECL startModule(VisModule* mux) {
-    IniSettingsStore settings(jkPluginIniPath(mux->pluginInstance), mux->displayName);
+    jk::vis::ProfileFile settings(jkPluginIniPath(mux->pluginInstance));
     return multiplexer.Start(*mux, settings, loader);
 }
 

@@ -9,6 +9,7 @@
 #include "sabrith/flame_effect.h"
 #include "sabrith/frequency_effect.h"
 #include "sabrith/fyre_effect.h"
+#include "sabrith/tests/portable_backends.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +38,8 @@ template <class E>
 void runEffect(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     MemoryRegistry registry;
-    IniFileProfile profile;
-    SettingsStore store("Lumbrin", registry, profile);
+    IniFileOpener profiles;
+    SettingsStore store("Lumbrin", registry, profiles);
     CrtRandom random;
     E effect(EffectContext{store, nullptr, &random});
     DibImage frame("frame"), trail("trail");

@@ -8,6 +8,7 @@
 #include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
+#include "sabrith/tests/portable_backends.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,10 +39,10 @@ void BM_WindowFrame(benchmark::State& state) {
     test::FakePlatform platform;
     NoSkin skin;
     MemoryRegistry registry;
-    IniFileProfile profile;
+    IniFileOpener profiles;
     test::FakeChooser chooser;
     registry.setDword("Lumbrin", "Module", uint32_t(state.range(0)));
-    WindowModel model(WindowContext{platform, skin, registry, profile, chooser, "sabrith.dll"});
+    WindowModel model(WindowContext{platform, skin, registry, profiles, chooser, "sabrith.dll"});
     model.create();
     const std::vector<HostRows> rows = spectra();
     std::size_t n = 0;
@@ -71,10 +72,10 @@ void BM_SkinnedWindowFrame(benchmark::State& state) {
                                  : test::addTovrelSkinFixture(rig.files, "c:\\skins\\tovrel\\");
     SkinSetSeam skin(rig.set);
     MemoryRegistry registry;
-    IniFileProfile profile;
+    IniFileOpener profiles;
     test::FakeChooser chooser;
     registry.setDword("Lumbrin", "Module", uint32_t(state.range(0)));
-    WindowModel model(WindowContext{platform, skin, registry, profile, chooser, "sabrith.dll"});
+    WindowModel model(WindowContext{platform, skin, registry, profiles, chooser, "sabrith.dll"});
     model.create();
     model.loadSkin(path);
     if (!skin.isActive()) {

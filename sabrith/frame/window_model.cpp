@@ -31,7 +31,7 @@ std::unique_ptr<Effect> makeEffect(int id, EffectContext context) {
 
 WindowModel::WindowModel(WindowContext context)
     : platform_(context.platform), skin_(context.skin),
-      store_("Lumbrin", context.registry, context.profile),
+      store_("Lumbrin", context.registry, context.profiles),
       presets_(presetFiles, context.registry, context.pluginPath, context.chooser),
       back_(std::make_unique<DibImage>("Unknown", platform_.pixelStorage())),
       front_(std::make_unique<DibImage>("Unknown", platform_.pixelStorage())) {

@@ -40,7 +40,7 @@ struct WindowContext {
     Platform& platform;
     SkinSeam& skin;
     RegistryBackend& registry;
-    ProfileBackend& profile;
+    ProfileOpener& profiles;
     FileChooser& chooser;
     std::string pluginPath; // the plug-in file, for the presets' default folder
 };

@@ -5,6 +5,8 @@
 #include "sabrith/flame_effect.h"
 #include "sabrith/frequency_effect.h"
 #include "sabrith/fyre_effect.h"
+#include "sabrith/parsed_profile.h"
+#include "sabrith/tests/portable_backends.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -13,30 +15,18 @@ namespace {
 
 using namespace sabrith;
 
-// One preset file held in memory, read with the portable profile rules.
-class MemoryProfile final : public ProfileBackend {
+// One preset file held in memory, whatever path the effects name, read with
+// the portable profile rules.
+class OnePreset final : public ProfileOpener {
 public:
-    explicit MemoryProfile(std::string_view text) : document_(text) {}
-    int32_t getInt(const std::string&, const std::string& section, const std::string& key,
-                   int32_t fallback) override {
-        return document_.integer(section, key, fallback);
-    }
-    std::string getString(const std::string&, const std::string& section, const std::string& key,
-                          const std::string& fallback, std::size_t capacity) override {
-        std::string text = document_.value(section, key).value_or(fallback);
-        if (capacity && text.size() > capacity - 1) text.resize(capacity - 1);
-        return text;
-    }
-    std::size_t sectionEntries(const std::string&, const std::string& section) override {
-        return document_.entryCount(section);
-    }
-    void writeString(const std::string&, const std::string& section, const std::string& key,
-                     const std::string& value) override {
-        document_.set(section, key, value);
+    explicit OnePreset(std::string_view text)
+        : document_(std::make_shared<ProfileDocument>(text)) {}
+    std::unique_ptr<jk::vis::ProfileStore> open(const std::string&) override {
+        return std::make_unique<ParsedProfile>(document_);
     }
 
 private:
-    ProfileDocument document_;
+    std::shared_ptr<ProfileDocument> document_;
 };
 
 class PresetChooser final : public FileChooser {
@@ -74,8 +64,8 @@ void renderFramed(Effect& effect, const uint32_t* levels) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MemoryRegistry registry;
-    MemoryProfile profile(std::string_view(reinterpret_cast<const char*>(data), size));
-    SettingsStore store("Lumbrin", registry, profile);
+    OnePreset preset(std::string_view(reinterpret_cast<const char*>(data), size));
+    SettingsStore store("Lumbrin", registry, preset);
     PresetChooser chooser;
     FileDialog presets(presetFiles, registry, "C:\\Plugins\\sabrith.dll", chooser);
     CrtRandom random;

@@ -1,5 +1,6 @@
 #include "sabrith/skin/skin_set.h"
 
+#include "sabrith/parsed_profile.h"
 #include "sabrith/skin/skin_drawing.h"
 
 #include "sabrith/skin/skin_pixels.h"
@@ -10,45 +11,33 @@
 
 namespace sabrith {
 
-const ProfileDocument& SkinFileProfile::document(const std::string& file) {
-    if (!loaded_ || path_ != file) {
+const std::shared_ptr<ProfileDocument>& SkinProfileOpener::parsed(const std::string& path) {
+    if (!document_ || path_ != path) {
         // A file too large to read or to parse reads as a missing one: no
         // section, so every reader refuses it and the skin before stays.
         try {
-            const auto bytes = files_.readFile(file, skinTextFileLimit);
-            document_ = bytes ? ProfileDocument(std::string_view(
+            const auto bytes = files_.readFile(path, skinTextFileLimit);
+            document_ = bytes ? std::make_shared<ProfileDocument>(std::string_view(
                                     reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                              : ProfileDocument();
+                              : std::make_shared<ProfileDocument>();
         } catch (const std::bad_alloc&) {
-            document_ = ProfileDocument();
+            document_ = std::make_shared<ProfileDocument>();
         }
-        path_ = file;
-        loaded_ = true;
+        path_ = path;
     }
     return document_;
 }
 
-void SkinFileProfile::forget() {
-    loaded_ = false;
-    document_ = ProfileDocument();
+std::unique_ptr<jk::vis::ProfileStore> SkinProfileOpener::open(const std::string& path) {
+    return std::make_unique<ParsedProfile>(parsed(path));
 }
 
-int32_t SkinFileProfile::getInt(const std::string& file, const std::string& section,
-                                const std::string& key, int32_t fallback) {
-    return document(file).integer(section, key, fallback);
+const ProfileDocument& SkinProfileOpener::document(const std::string& path) {
+    return *parsed(path);
 }
 
-std::string SkinFileProfile::getString(const std::string& file, const std::string& section,
-                                       const std::string& key, const std::string& fallback,
-                                       std::size_t capacity) {
-    if (capacity == 0) return "";
-    std::string text = document(file).value(section, key).value_or(fallback);
-    if (text.size() > capacity - 1) text.resize(capacity - 1);
-    return text;
-}
-
-std::size_t SkinFileProfile::sectionEntries(const std::string& file, const std::string& section) {
-    return document(file).entryCount(section);
+void SkinProfileOpener::forget() {
+    document_.reset();
 }
 
 GlyphMap buildGlyphMap() {
@@ -73,8 +62,8 @@ GlyphMap buildGlyphMap() {
 }
 
 SkinSet::SkinSet(const SkinServices& services, std::vector<SkinFormat> formats)
-    : formats_(std::move(formats)), profile_(services.files), services(services),
-      skinReader("Lumbrin Skin", noRegistry_, profile_), glyphMap(buildGlyphMap()) {
+    : formats_(std::move(formats)), skinProfiles_(services.files), services(services),
+      skinReader("Lumbrin Skin", skinProfiles_), glyphMap(buildGlyphMap()) {
     if (this->services.host.present()) hostSkinFolder = this->services.host.skinFolder();
 }
 
@@ -160,7 +149,7 @@ void SkinSet::resetSkins() {
 int SkinSet::loadSkinFile(const std::string& path) {
     if (path.find('.') == std::string::npos) return 0;
     // Each load reads the files afresh: the player's folder may hold new ones.
-    profile_.forget();
+    skinProfiles_.forget();
     std::string working = path;
     for (const SkinFormat& format : formats_) {
         if (!format.accepts(*this, working)) continue;

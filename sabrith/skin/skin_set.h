@@ -10,6 +10,7 @@
 #pragma once
 
 #include "sabrith/file_dialog.h"
+#include "sabrith/profile_document.h"
 #include "sabrith/screen_limits.h"
 #include "sabrith/settings_store.h"
 #include "sabrith/skin/skin_elements.h"
@@ -48,29 +49,23 @@ inline std::vector<SkinFormat> allSkinFormats() {
     return {tovrelSkinFormat, nerritSkinFormat, ownSkinFormat};
 }
 
-// Profile reads of skin files through the set's FileFinder, so that skins
-// held in memory read like skins on disk. The file is parsed once and kept
-// until forget() (each load starts with one).
-class SkinFileProfile final : public ProfileBackend {
+// Skin files as the store reads them, through the set's FileFinder, so that
+// skins held in memory read like skins on disk. A file is parsed once and
+// kept until forget() (each load starts with one); skins are only read.
+class SkinProfileOpener final : public ProfileOpener {
 public:
-    explicit SkinFileProfile(FileFinder& files) : files_(files) {}
-    int32_t getInt(const std::string& file, const std::string& section, const std::string& key,
-                   int32_t fallback) override;
-    std::string getString(const std::string& file, const std::string& section,
-                          const std::string& key, const std::string& fallback,
-                          std::size_t capacity) override;
-    std::size_t sectionEntries(const std::string& file, const std::string& section) override;
-    const ProfileDocument& document(const std::string& file);
-    // Skins are only read.
-    void writeString(const std::string&, const std::string&, const std::string&,
-                     const std::string&) override {}
+    explicit SkinProfileOpener(FileFinder& files) : files_(files) {}
+    std::unique_ptr<jk::vis::ProfileStore> open(const std::string& path) override;
+    // The file as parsed; valid until another file is opened or forgotten.
+    const ProfileDocument& document(const std::string& path);
     void forget();
 
 private:
+    const std::shared_ptr<ProfileDocument>& parsed(const std::string& path);
+
     FileFinder& files_;
     std::string path_;
-    bool loaded_ = false;
-    ProfileDocument document_;
+    std::shared_ptr<ProfileDocument> document_;
 };
 
 // All the pixels one skin file may hold at once (its images, bitmaps and
@@ -96,8 +91,7 @@ GlyphMap buildGlyphMap();
 class SkinSet {
     // First, so that they exist before the reader that uses them.
     std::vector<SkinFormat> formats_;
-    SkinFileProfile profile_;
-    MemoryRegistry noRegistry_;
+    SkinProfileOpener skinProfiles_;
 
 public:
     SkinSet(const SkinServices& services, std::vector<SkinFormat> formats);
@@ -122,7 +116,8 @@ public:
     int64_t pixelBudget = maxSkinPixelsHeld;
     // The skin file dialog, when the window gives one.
     FileDialog* skinFileList = nullptr;
-    // Reads the skin file (file mode; default section "Lumbrin Skin").
+    // Reads the skin file (every call names it; default section "Lumbrin
+    // Skin").
     SettingsStore skinReader;
 
     std::vector<Skin*> skins; // a skin named twice appears twice
@@ -166,7 +161,9 @@ public:
     // 0 without a dialog or when nothing was chosen.
     int chooseAndLoadSkin(void* owner);
     // The skin file as the readers read it, for the formats' tests.
-    const ProfileDocument& skinFile(const std::string& path) { return profile_.document(path); }
+    const ProfileDocument& skinFile(const std::string& path) {
+        return skinProfiles_.document(path);
+    }
 
     void setWindowSize(int32_t width, int32_t height);
     int showsEffect() const;

@@ -3,7 +3,7 @@
 // number are skipped, the comma must follow the number at once).
 #pragma once
 
-#include "sabrith/profile_file.h"
+#include "sabrith/profile_document.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "sabrith/effect.h"
 #include "sabrith/settings_store.h"
+#include "sabrith/tests/portable_backends.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ constexpr uint32_t canary = 0x5A123456;
 
 struct StoreFixture {
     MemoryRegistry registry;
-    IniFileProfile profile;
-    SettingsStore store{"Lumbrin", registry, profile};
+    IniFileOpener profiles;
+    SettingsStore store{"Lumbrin", registry, profiles};
     CrtRandom random;
     EffectContext context{store, nullptr, &random};
 

@@ -1,5 +1,7 @@
 #include "sabrith/file_dialog.h"
+#include "sabrith/profile_document.h"
 #include "sabrith/settings_store.h"
+#include "sabrith/tests/portable_backends.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,8 @@ namespace {
 
 TEST(RegistrySettings, ValuesOfAnotherLengthReadAsTheDefault) {
     MemoryRegistry registry;
-    IniFileProfile profile;
-    SettingsStore store("Lumbrin", registry, profile);
+    IniFileOpener profiles;
+    SettingsStore store("Lumbrin", registry, profiles);
     registry.keys["Lumbrin"]["Short"] = {false, {1, 2}};
     registry.keys["Lumbrin"]["Long"] = {false, {1, 2, 3, 4, 5}};
     registry.keys["Lumbrin"]["Text"] = {true, {'-', '1', '2', 0}}; // four bytes: a number
@@ -28,7 +30,7 @@ TEST(RegistrySettings, ValuesOfAnotherLengthReadAsTheDefault) {
     EXPECT_TRUE(registry.keys.count("Fresh")) << "reads create the missing key";
 }
 
-TEST(ProfileFile, ReadsLikeTheProfileFunctions) {
+TEST(ProfileDocument, ReadsLikeTheProfileFunctions) {
     const ProfileDocument doc(" [Effect] \r\n"
                               "  Spaced  =  12 ; note\r\n"
                               "QUOTED=\"a b\"\r\n"
@@ -64,7 +66,7 @@ TEST(ProfileFile, ReadsLikeTheProfileFunctions) {
     EXPECT_EQ(doc.entryCount("effect"), 15u);
 }
 
-TEST(ProfileFile, WritesReplaceAppendAndKeepTheRest) {
+TEST(ProfileDocument, WritesReplaceAppendAndKeepTheRest) {
     ProfileDocument doc("; preset\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
     doc.set("a", "X", "5");
     doc.set("A", "z", " 6 ");

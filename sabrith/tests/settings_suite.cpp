@@ -23,7 +23,7 @@ protected:
     const char* file() const { return GetParam() ? path_.c_str() : nullptr; }
 
     test::SettingsBackends backends_ = test::freshSettingsBackends();
-    SettingsStore store{"Lumbrin", *backends_.registry, *backends_.profile};
+    SettingsStore store{"Lumbrin", *backends_.registry, *backends_.profiles};
     std::string path_;
 };
 

@@ -9,7 +9,7 @@ namespace sabrith::test {
 
 struct SettingsBackends {
     RegistryBackend* registry;
-    ProfileBackend* profile;
+    ProfileOpener* profiles;
 };
 
 // Back ends with no Lumbrin keys left from earlier tests.

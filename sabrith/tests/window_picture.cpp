@@ -11,6 +11,7 @@
 // so that both sides run the same build of the core.
 #include "sabrith/frame/tests/fake_platform.h"
 #include "sabrith/frame/window_model.h"
+#include "sabrith/tests/portable_backends.h"
 #include "testhost/image_file.h"
 #include "testhost/vis_signal.h"
 
@@ -104,9 +105,9 @@ int main(int argc, char** argv) {
     }
     test::FakePlatform platform;
     NoSkin skin;
-    IniFileProfile profile;
+    IniFileOpener profiles;
     test::FakeChooser chooser;
-    WindowModel model(WindowContext{platform, skin, o.registry, profile, chooser, "sabrith.dll"});
+    WindowModel model(WindowContext{platform, skin, o.registry, profiles, chooser, "sabrith.dll"});
     model.create();
     // Sabrith asks for two spectrum rows and no waveform: each frame gets
     // the two channels' spectra of the next block, as testhost fills them.

@@ -24,12 +24,12 @@ const char moduleName[] = "Lumbrin v2.00b";
 struct RunningWindow {
     RunningWindow(HINSTANCE instance, HWND host, const std::string& pluginPath)
         : skin(host, registry, pluginPath, chooser), platform(instance, host, moduleName),
-          model(WindowContext{platform, skin, registry, profile, chooser, pluginPath}),
+          model(WindowContext{platform, skin, registry, profiles, chooser, pluginPath}),
           sheet(model, platform) {
         platform.attach(&model, &sheet);
     }
     WinRegistry registry;
-    WinProfile profile;
+    WinProfileOpener profiles;
     WinFileChooser chooser;
     WindowSkin skin;
     WinPlatform platform;

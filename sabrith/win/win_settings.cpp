@@ -69,26 +69,8 @@ void WinRegistry::setString(const std::string& section, const std::string& name,
                        reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() + 1));
 }
 
-int32_t WinProfile::getInt(const std::string& file, const std::string& section,
-                           const std::string& key, int32_t fallback) {
-    return jk::vis::ProfileFile(file).readInt(section.c_str(), key.c_str(), fallback);
-}
-
-std::string WinProfile::getString(const std::string& file, const std::string& section,
-                                  const std::string& key, const std::string& fallback,
-                                  std::size_t capacity) {
-    return jk::vis::ProfileFile(file).readString(section.c_str(), key.c_str(), fallback.c_str(),
-                                                 capacity);
-}
-
-// The count of entries does not matter to the store, only whether any.
-std::size_t WinProfile::sectionEntries(const std::string& file, const std::string& section) {
-    return jk::vis::ProfileFile(file).hasEntries(section.c_str()) ? 1 : 0;
-}
-
-void WinProfile::writeString(const std::string& file, const std::string& section,
-                             const std::string& key, const std::string& value) {
-    jk::vis::ProfileFile(file).writeString(section.c_str(), key.c_str(), value.c_str());
+std::unique_ptr<jk::vis::ProfileStore> WinProfileOpener::open(const std::string& path) {
+    return std::make_unique<jk::vis::ProfileFile>(path);
 }
 
 } // namespace sabrith

@@ -1,5 +1,6 @@
 // The settings store's Windows back ends: the current user's registry under
-// Software\Lumbrin\<section>, and the system's profile functions.
+// Software\Lumbrin\<section>, and files through the system's profile
+// functions (jk::vis::ProfileFile).
 #pragma once
 
 #include "sabrith/settings_store.h"
@@ -16,16 +17,9 @@ public:
                    const std::string& text) override;
 };
 
-class WinProfile final : public ProfileBackend {
+class WinProfileOpener final : public ProfileOpener {
 public:
-    int32_t getInt(const std::string& file, const std::string& section, const std::string& key,
-                   int32_t fallback) override;
-    std::string getString(const std::string& file, const std::string& section,
-                          const std::string& key, const std::string& fallback,
-                          std::size_t capacity) override;
-    std::size_t sectionEntries(const std::string& file, const std::string& section) override;
-    void writeString(const std::string& file, const std::string& section, const std::string& key,
-                     const std::string& value) override;
+    std::unique_ptr<jk::vis::ProfileStore> open(const std::string& path) override;
 };
 
 // The registry key of a section, "Software\Lumbrin\" + section.

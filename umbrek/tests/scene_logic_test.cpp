@@ -7,6 +7,7 @@
 #include "umbrek/sound_levels.h"
 
 #include "common/byte_order.h"
+#include "host/vis/testing/memory_profile.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,24 @@ TEST(Settings, HandEditedValuesAreHeldToTheirLimits) {
         clampSettings(s);
         EXPECT_EQ(s.*c.field, c.held) << "read " << c.read;
     }
+}
+
+TEST(Settings, ReadHeldToTheirLimitsAndWrittenInKeyOrder) {
+    jk::vis::MemoryProfile store;
+    store.set(moduleName, "NumEffects", "9");
+    store.set(moduleName, "EffectFade", "0");
+    store.set(moduleName, "RenderHAL", "-3");
+    const Settings s = readSettings(store, moduleName);
+    EXPECT_EQ(s.numEffects, maxEffects);
+    EXPECT_EQ(s.effectFade, 1);
+    EXPECT_EQ(s.renderHal, -3);
+    EXPECT_EQ(s.effectTime, 600) << "absent: the default";
+    writeSettings(store, "Zephrin", s);
+    const std::vector<std::string> written = {"Zephrin EffectTime=600", "Zephrin EffectFade=1",
+                                              "Zephrin NumEffects=6",   "Zephrin MotionBlur=70",
+                                              "Zephrin RenderDevice=0", "Zephrin RenderHAL=-3",
+                                              "Zephrin RunInWindow=0"};
+    EXPECT_EQ(store.writes, written);
 }
 
 TEST(CrtRandom, FollowsTheRunTimeSequence) {

@@ -11,21 +11,16 @@ std::string settingsFilePath(HINSTANCE plugin) {
 }
 
 Settings readSettingsFile(const std::string& path, const char* section) {
-    Settings settings;
-    if (path.empty()) return settings;
-    const jk::vis::ProfileFile file(path);
-    for (const SettingKey& key : settingKeys)
-        settings.*key.field = file.readInt(section, key.name, settings.*key.field);
-    clampSettings(settings);
-    return settings;
+    if (path.empty()) return Settings();
+    jk::vis::ProfileFile file(path);
+    return readSettings(file, section);
 }
 
 void writeSettingsFile(const std::string& path, const char* section, const Settings& settings) {
     // Without a path the system would pick a file of its own.
     if (path.empty()) return;
-    const jk::vis::ProfileFile file(path);
-    for (const SettingKey& key : settingKeys)
-        file.writeInt(section, key.name, static_cast<int>(settings.*key.field));
+    jk::vis::ProfileFile file(path);
+    writeSettings(file, section, settings);
 }
 
 } // namespace umbrek

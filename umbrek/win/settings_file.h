@@ -1,5 +1,5 @@
 // "zephrin.ini" in the plug-in's folder: the module's section, the seven keys
-// in their order, through the private-profile functions.
+// in their order (umbrek/settings.h), through the private-profile functions.
 #pragma once
 
 #include "umbrek/settings.h"

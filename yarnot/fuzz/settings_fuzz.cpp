@@ -1,38 +1,30 @@
 // Any values of Width, Height, Refresh, Blur and Flags as the profile
 // functions would return them, brought into range for each module, then one
 // frame of each module's effect at the size it would start with.
+#include "host/vis/testing/memory_profile.h"
 #include "yarnot/effects.h"
 #include "yarnot/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
-
-namespace {
-
-struct FuzzProfile : yarnot::Profile {
-    const char* keys[5] = {"Width", "Height", "Refresh", "Blur", "Flags"};
-    int32_t values[5] = {};
-    int ReadInt(const char* key, int fallback) override {
-        for (int i = 0; i < 5; ++i)
-            if (std::strcmp(key, keys[i]) == 0) return values[i];
-        return fallback;
-    }
-    std::string ReadString(const char*, const char* fallback) override { return fallback; }
-    void WriteString(const char*, const std::string&) override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace yarnot;
-    FuzzProfile profile;
-    if (size < sizeof profile.values) return 0;
-    std::memcpy(profile.values, data, sizeof profile.values);
-    data += sizeof profile.values;
-    size -= sizeof profile.values;
+    const char* const keys[] = {"Width", "Height", "Refresh", "Blur", "Flags"};
+    int32_t values[std::size(keys)];
+    if (size < sizeof values) return 0;
+    std::memcpy(values, data, sizeof values);
+    data += sizeof values;
+    size -= sizeof values;
+    const char section[] = "Quorl I";
+    jk::vis::MemoryProfile profile;
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        profile.set(section, keys[i], std::to_string(values[i]));
 
     static auto texture = [] {
         auto t = std::make_unique<Texture>();
@@ -45,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(spectrum, data, std::min(size, sizeof spectrum));
 
     for (int module = 0; module < 4; ++module) {
-        Settings s = ReadSettings(profile);
+        Settings s = ReadSettings(profile, section);
         FitPictureSize(s, module < 2);
         if (s.width < minSize || s.width > maxSize || s.height < minSize || s.height > maxSize ||
             s.width % 4 || s.height % 4 || s.refresh < 10 || s.refresh > 60 || s.blur > 3)

@@ -1,36 +1,18 @@
+#include "host/vis/testing/memory_profile.h"
 #include "yarnot/settings.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-
 namespace yarnot {
 namespace {
 
-// A section as the profile functions read it: numbers through atoi, like
-// GetPrivateProfileInt (non-numeric text gives 0).
-class MapProfile : public Profile {
-public:
-    std::map<std::string, std::string> keys;
-    std::vector<std::string> written;
-    int ReadInt(const char* key, int fallback) override {
-        auto it = keys.find(key);
-        return it == keys.end() ? fallback : std::atoi(it->second.c_str());
-    }
-    std::string ReadString(const char* key, const char* fallback) override {
-        auto it = keys.find(key);
-        return it == keys.end() ? fallback : it->second;
-    }
-    void WriteString(const char* key, const std::string& value) override {
-        keys[key] = value;
-        written.push_back(key);
-    }
-};
+using jk::vis::MemoryProfile;
+
+const char section[] = "Quorl I";
 
 TEST(Settings, MissingSectionGivesTheDefaults) {
-    MapProfile profile;
-    Settings s = ReadSettings(profile);
+    MemoryProfile profile;
+    Settings s = ReadSettings(profile, section);
     FitPictureSize(s, false);
     EXPECT_EQ(s.screenX, 50);
     EXPECT_EQ(s.screenY, 50);
@@ -73,9 +55,9 @@ TEST(Settings, Sanitiser) {
         {"Blur", "zero", false, 320, 240, 40, 0, 25},
     };
     for (const Case& c : cases) {
-        MapProfile profile;
-        profile.keys[c.key] = c.value;
-        Settings s = ReadSettings(profile);
+        MemoryProfile profile;
+        profile.set(section, c.key, c.value);
+        Settings s = ReadSettings(profile, section);
         FitPictureSize(s, c.quorl);
         std::string what = std::string(c.key) + "=" + c.value + (c.quorl ? " quorl" : "");
         EXPECT_EQ(s.width, c.width) << what;
@@ -87,9 +69,9 @@ TEST(Settings, Sanitiser) {
 }
 
 TEST(Settings, FilenameIsCutToItsField) {
-    MapProfile profile;
-    profile.keys["Filename"] = std::string(300, 'x');
-    EXPECT_EQ(ReadSettings(profile).filename, std::string(255, 'x'));
+    MemoryProfile profile;
+    profile.set(section, "Filename", std::string(300, 'x'));
+    EXPECT_EQ(ReadSettings(profile, section).filename, std::string(255, 'x'));
 }
 
 TEST(Settings, WhatTheDialogAndTheStopWrite) {
@@ -97,19 +79,19 @@ TEST(Settings, WhatTheDialogAndTheStopWrite) {
     EXPECT_EQ(MergeDialogFlags(0xFFFFFFFF, 0), int(0xFFFFFFC1));
     EXPECT_EQ(MergeDialogFlags(0, 0xFF), 0x3E);
 
-    MapProfile profile;
+    MemoryProfile profile;
     Settings s;
     s.width = 640, s.height = 400, s.flags = 0x102, s.refresh = 60, s.blur = 0;
     s.filename = "C:\\a b\\tex.bmp", s.screenX = -7, s.screenY = 9;
-    WriteDialogSettings(profile, s);
-    EXPECT_EQ(profile.written, (std::vector<std::string>{"Width", "Height", "Flags", "Refresh",
-                                                         "Blur", "Filename"}));
-    EXPECT_EQ(profile.keys["Flags"], "258");
-    EXPECT_EQ(profile.keys["Filename"], "C:\\a b\\tex.bmp");
-    profile.written.clear();
-    WritePosition(profile, s);
-    EXPECT_EQ(profile.written, (std::vector<std::string>{"Screen_x", "Screen_y"}));
-    EXPECT_EQ(profile.keys["Screen_x"], "-7");
+    WriteDialogSettings(profile, section, s);
+    EXPECT_EQ(profile.writes,
+              (std::vector<std::string>{"Quorl I Width=640", "Quorl I Height=400",
+                                        "Quorl I Flags=258", "Quorl I Refresh=60", "Quorl I Blur=0",
+                                        "Quorl I Filename=C:\\a b\\tex.bmp"}));
+    profile.writes.clear();
+    WritePosition(profile, section, s);
+    EXPECT_EQ(profile.writes,
+              (std::vector<std::string>{"Quorl I Screen_x=-7", "Quorl I Screen_y=9"}));
 }
 
 } // namespace

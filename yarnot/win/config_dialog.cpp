@@ -1,8 +1,8 @@
 #include "yarnot/win/config_dialog.h"
 
 #include "host/plugin_ini.h"
+#include "host/vis/win/profile_file.h"
 #include "yarnot/settings.h"
-#include "yarnot/win/ini_profile.h"
 #include "yarnot/win/message_box.h"
 #include "yarnot/win/resource.h"
 
@@ -131,12 +131,12 @@ void RunConfigDialog(VisModule* module, HINSTANCE resources) {
     // class, and the dialog would not open.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    IniProfile profile(jkPluginIniPath(module->pluginInstance), module->displayName);
-    DialogState state{ReadSettings(profile), resources};
+    jk::vis::ProfileFile profile(jkPluginIniPath(module->pluginInstance));
+    DialogState state{ReadSettings(profile, module->displayName), resources};
     INT_PTR result = DialogBoxParamA(resources, MAKEINTRESOURCEA(IDD_CONFIG), module->hostWindow,
                                      dialogProc, LPARAM(&state));
     if (result == 1)
-        WriteDialogSettings(profile, state.settings);
+        WriteDialogSettings(profile, module->displayName, state.settings);
     else if (result == -1)
         ShowMessage(module->hostWindow, "Error opening Configuration Dialog!");
 }

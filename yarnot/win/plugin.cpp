@@ -2,10 +2,10 @@
 // module's frame is its effect.
 #include "host/plugin_ini.h"
 #include "host/vis/plugin_records.h"
+#include "host/vis/win/profile_file.h"
 #include "yarnot/effects.h"
 #include "yarnot/win/config_dialog.h"
 #include "yarnot/win/display.h"
-#include "yarnot/win/ini_profile.h"
 #include "yarnot/win/message_box.h"
 
 namespace yarnot {
@@ -39,8 +39,8 @@ void JK_CDECL openModuleSettings(VisModule* module) {
 
 int JK_CDECL startModule(VisModule* module) {
     Sines();
-    IniProfile profile(jkPluginIniPath(module->pluginInstance), module->displayName);
-    settings = ReadSettings(profile);
+    jk::vis::ProfileFile profile(jkPluginIniPath(module->pluginInstance));
+    settings = ReadSettings(profile, module->displayName);
     for (VisModule& m : modules) m.frameLatencyMs = m.frameDelayMs = FrameDelayMs(settings);
     int index = indexOf(module);
     FitPictureSize(settings, index == quorl1 || index == quorl2);
@@ -75,8 +75,8 @@ int JK_CDECL renderFrame(VisModule* module) {
 
 void JK_CDECL stopModule(VisModule* module) {
     display.Teardown();
-    IniProfile profile(jkPluginIniPath(module->pluginInstance), module->displayName);
-    WritePosition(profile, settings);
+    jk::vis::ProfileFile profile(jkPluginIniPath(module->pluginInstance));
+    WritePosition(profile, module->displayName, settings);
 }
 
 VisModule makeModule(const char* name, int spectrum, int waveform) {

@@ -6,13 +6,13 @@
 namespace zavudev {
 
 void readWindowPlace(HINSTANCE library, const char* section, WindowPlace& place) {
-    const jk::vis::ProfileFile file(jkPluginIniPath(library));
+    jk::vis::ProfileFile file(jkPluginIniPath(library));
     place.x = file.readInt(section, "screen_x", place.x);
     place.y = file.readInt(section, "screen_y", place.y);
 }
 
 void writeWindowPlace(HINSTANCE library, const char* section, const WindowPlace& place) {
-    const jk::vis::ProfileFile file(jkPluginIniPath(library));
+    jk::vis::ProfileFile file(jkPluginIniPath(library));
     file.writeInt(section, "screen_x", place.x);
     file.writeInt(section, "screen_y", place.y);
 }

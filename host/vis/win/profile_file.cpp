@@ -2,18 +2,34 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 namespace jk::vis {
 
-std::int32_t ProfileFile::readInt(const char* section, const char* key,
-                                  std::int32_t fallback) const {
+namespace {
+
+// The system carries every path and profile text as a counted UTF-16 string
+// of at most 65,535 bytes with its terminator, and the profile functions
+// fault on a longer one: such a call is not made at all.
+constexpr std::size_t maxSystemText = 32766;
+
+bool carried(std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        if (text && std::strlen(text) > maxSystemText) return false;
+    return true;
+}
+
+} // namespace
+
+std::int32_t ProfileFile::readInt(const char* section, const char* key, std::int32_t fallback) {
+    if (!carried({path_.c_str(), section, key})) return fallback;
     return std::int32_t(GetPrivateProfileIntA(section, key, fallback, path_.c_str()));
 }
 
-std::string ProfileFile::readString(const char* section, const char* key, const char* fallback,
-                                    std::size_t capacity) const {
-    if (capacity == 0) return "";
+std::string ProfileFile::readText(const char* section, const char* key, const char* fallback,
+                                  std::size_t capacity) {
+    if (!carried({path_.c_str(), section, key, fallback})) return fallback;
     std::string text(capacity, '\0');
     const DWORD length = GetPrivateProfileStringA(section, key, fallback, text.data(),
                                                   DWORD(capacity), path_.c_str());
@@ -21,20 +37,16 @@ std::string ProfileFile::readString(const char* section, const char* key, const 
     return text;
 }
 
-bool ProfileFile::hasEntries(const char* section) const {
+bool ProfileFile::hasEntries(const char* section) {
+    if (!carried({path_.c_str(), section})) return false;
     // A cut read still counts its first entry, so a small buffer answers.
     char entries[200];
     return GetPrivateProfileSectionA(section, entries, sizeof entries, path_.c_str()) > 0;
 }
 
-void ProfileFile::writeString(const char* section, const char* key, const char* value) const {
+void ProfileFile::writeString(const char* section, const char* key, const char* value) {
+    if (!carried({path_.c_str(), section, key, value})) return;
     WritePrivateProfileStringA(section, key, value, path_.c_str());
-}
-
-void ProfileFile::writeInt(const char* section, const char* key, int value) const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    writeString(section, key, text);
 }
 
 } // namespace jk::vis

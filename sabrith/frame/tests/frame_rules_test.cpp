@@ -6,6 +6,7 @@
 #include "sabrith/frame/band_levels.h"
 #include "sabrith/frame/window_input.h"
 #include "sabrith/flame_effect.h"
+#include "sabrith/tests/portable_backends.h"
 #include "host/messages.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +103,8 @@ TEST(EffectRect, InsideTheInsetsAndTheImage) {
 
 TEST(TrailCopy, ModeFromBlurAndFade) {
     MemoryRegistry registry;
-    IniFileProfile profile;
-    SettingsStore store("Lumbrin", registry, profile);
+    IniFileOpener profiles;
+    SettingsStore store("Lumbrin", registry, profiles);
     FlameEffect effect(EffectContext{store});
     struct Case {
         int blur, fade;

@@ -9,6 +9,7 @@
 #include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
+#include "sabrith/tests/portable_backends.h"
 #include "host/messages.h"
 #include "tests/test_files.h"
 
@@ -111,13 +112,13 @@ struct Fixture : testing::Test {
     test::FakePlatform platform;
     FakeSkin skin;
     RecordingRegistry registry;
-    IniFileProfile profile;
+    IniFileOpener profiles;
     test::FakeChooser chooser;
     std::unique_ptr<WindowModel> model;
 
     WindowModel& start() {
         model = std::make_unique<WindowModel>(WindowContext{
-            platform, skin, registry, profile, chooser, jk::test::tempFolder() + "sabrith.dll"});
+            platform, skin, registry, profiles, chooser, jk::test::tempFolder() + "sabrith.dll"});
         model->create();
         return *model;
     }
@@ -353,7 +354,7 @@ TEST_F(Fixture, ASkinFromThePlayersFolderReshapesTheWindowAtOnce) {
 TEST_F(Fixture, ThePlayersSkinFolderThroughTheSkinSet) {
     test::SkinRig rig;
     SkinSetSeam seam(rig.set);
-    model = std::make_unique<WindowModel>(WindowContext{platform, seam, registry, profile, chooser,
+    model = std::make_unique<WindowModel>(WindowContext{platform, seam, registry, profiles, chooser,
                                                         jk::test::tempFolder() + "sabrith.dll"});
     model->create();
     ASSERT_FALSE(platform.shapes.empty());
@@ -382,7 +383,7 @@ TEST_F(Fixture, ARefusedSkinLeavesTheSkinBeforeStored) {
     SkinSetSeam seam(rig.set);
     const std::string good = test::addOwnSkinFixture(rig.files, "c:\\skins\\good\\");
     registry.memory.setString("Lumbrin", "Skin", good);
-    model = std::make_unique<WindowModel>(WindowContext{platform, seam, registry, profile, chooser,
+    model = std::make_unique<WindowModel>(WindowContext{platform, seam, registry, profiles, chooser,
                                                         jk::test::tempFolder() + "sabrith.dll"});
     model->create();
     ASSERT_EQ(seam.currentSkinPath(), good);

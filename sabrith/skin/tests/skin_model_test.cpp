@@ -7,6 +7,7 @@
 #include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
+#include "sabrith/tests/portable_backends.h"
 
 #include "tests/test_files.h"
 

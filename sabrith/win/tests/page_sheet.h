@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sabrith/effect.h"
+#include "sabrith/tests/portable_backends.h"
 #include "sabrith/win/custom_controls.h"
 #include "sabrith/win/page_resources.h"
 
@@ -24,8 +25,8 @@ struct PageSheet {
     ControlClass colorBox{ControlKind::colorBox, instance};
     ControlClass slider{ControlKind::minMaxSlider, instance};
     MemoryRegistry registry;
-    IniFileProfile profile;
-    SettingsStore store{"Lumbrin", registry, profile};
+    IniFileOpener profiles;
+    SettingsStore store{"Lumbrin", registry, profiles};
     CrtRandom random;
     EffectType effect{EffectContext{store, nullptr, &random}};
     HWND sheet = nullptr;

@@ -1,8 +1,9 @@
 // The settings store on the real registry and profile functions: the same
 // suite as natively, values of the wrong type or length, the portable
 // profile reader held to the system's, and the dialogs' remembered folder.
+#include "host/vis/win/profile_file.h"
 #include "sabrith/file_dialog.h"
-#include "sabrith/profile_file.h"
+#include "sabrith/profile_document.h"
 #include "sabrith/tests/settings_suite.h"
 #include "sabrith/win/win_settings.h"
 #include "tests/test_files.h"
@@ -19,9 +20,9 @@ namespace test {
 // so deleting the plug-in's whole tree first is safe.
 SettingsBackends freshSettingsBackends() {
     static WinRegistry registry;
-    static WinProfile profile;
+    static WinProfileOpener profiles;
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Lumbrin");
-    return {&registry, &profile};
+    return {&registry, &profiles};
 }
 
 } // namespace test
@@ -40,7 +41,7 @@ void setRaw(const char* section, const char* name, DWORD type, const void* data,
 
 TEST(WinRegistrySettings, WrongTypesAndLengthsReadAsDefaults) {
     test::SettingsBackends backends = test::freshSettingsBackends();
-    SettingsStore store("Lumbrin", *backends.registry, *backends.profile);
+    SettingsStore store("Lumbrin", *backends.registry, *backends.profiles);
     const uint8_t two[2] = {1, 2}, five[5] = {1, 2, 3, 4, 5};
     setRaw("Lumbrin", "Short", REG_BINARY, two, 2);
     setRaw("Lumbrin", "Long", REG_DWORD, five, 5);
@@ -76,17 +77,16 @@ TEST(WinProfileSettings, PortableReaderMatchesTheProfileFunctions) {
     const std::string path = jk::test::tempFolder() + "compare.ini";
     jk::test::writeFile(path, text.data(), text.size());
     const ProfileDocument portable(text);
-    WinProfile system;
+    jk::vis::ProfileFile system(path);
     for (const char* key : {"spaced", "QUOTED", "single", "Hex", "Neg", "Upper", "Octal", "Binary",
                             "Trail", "Word", "Empty", "Big", "Long", "Hidden", "Missing"}) {
-        EXPECT_EQ(system.getInt(path, "EFFECT", key, -7), portable.integer("EFFECT", key, -7))
-            << key;
-        EXPECT_EQ(system.getString(path, "Effect", key, "", 256),
+        EXPECT_EQ(system.readInt("EFFECT", key, -7), portable.integer("EFFECT", key, -7)) << key;
+        EXPECT_EQ(system.readString("Effect", key, "", 256),
                   portable.value("Effect", key).value_or(""))
             << key;
     }
-    EXPECT_EQ(system.sectionEntries(path, "effect") > 0, portable.entryCount("effect") > 0);
-    EXPECT_EQ(system.sectionEntries(path, "Other"), 0u);
+    EXPECT_EQ(system.hasEntries("effect"), portable.entryCount("effect") > 0);
+    EXPECT_FALSE(system.hasEntries("Other"));
 }
 
 class NoChooser final : public FileChooser {

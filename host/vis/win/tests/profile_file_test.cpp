@@ -27,7 +27,7 @@ std::string fixture(const std::string& name) {
 }
 
 TEST(ProfileFile, ReadsWholeNumbersWithTheirSign) {
-    const ProfileFile file(fixture("numbers.ini"));
+    ProfileFile file(fixture("numbers.ini"));
     const struct {
         const char* key;
         std::int32_t expected;
@@ -38,7 +38,7 @@ TEST(ProfileFile, ReadsWholeNumbersWithTheirSign) {
 }
 
 TEST(ProfileFile, ReadsTextsCutToTheBuffer) {
-    const ProfileFile file(fixture("texts.ini"));
+    ProfileFile file(fixture("texts.ini"));
     const struct {
         const char* key;
         const char* fallback;
@@ -56,14 +56,14 @@ TEST(ProfileFile, ReadsTextsCutToTheBuffer) {
 }
 
 TEST(ProfileFile, TellsSectionsWithEntriesFromEmptyOrMissingOnes) {
-    const ProfileFile file(fixture("sections.ini"));
+    ProfileFile file(fixture("sections.ini"));
     EXPECT_TRUE(file.hasEntries("Module"));
     EXPECT_FALSE(file.hasEntries("Bare"));
     EXPECT_FALSE(file.hasEntries("Missing"));
 }
 
 TEST(ProfileFile, WrittenNumbersAreDecimalTextThatReadsBack) {
-    const ProfileFile file(jk::test::tempPath("written.ini"));
+    ProfileFile file(jk::test::tempPath("written.ini"));
     const int values[] = {0, 50, -5, INT_MAX, INT_MIN};
     for (int value : values) {
         file.writeInt("Place", "screen_x", value);
@@ -72,6 +72,22 @@ TEST(ProfileFile, WrittenNumbersAreDecimalTextThatReadsBack) {
     }
     file.writeString("Place", "Name", "Quorl II");
     EXPECT_EQ(file.readString("Place", "Name", "", 260), "Quorl II");
+}
+
+// The profile functions fault on a text longer than the system carries; the
+// file makes no such call, so a read gives its fallback and a write is lost.
+TEST(ProfileFile, TextsTheSystemCannotCarryAreNeverHandedToIt) {
+    ProfileFile file(jk::test::tempPath("long.ini"));
+    const std::string longest(32766, 'v'), tooLong(32767, 'v');
+    file.writeString("Mux", "Vis1", longest.c_str());
+    EXPECT_TRUE(file.readString("Mux", "Vis1", "", 40000) == longest);
+    file.writeString("Mux", "Vis1", tooLong.c_str());
+    file.writeString("Mux", tooLong.c_str(), "x");
+    EXPECT_TRUE(file.readString("Mux", "Vis1", "", 40000) == longest) << "the long write was lost";
+    EXPECT_EQ(file.readString("Mux", tooLong.c_str(), "none", 40000), "none");
+    EXPECT_EQ(file.readInt("Mux", tooLong.c_str(), 7), 7);
+    EXPECT_FALSE(file.hasEntries(tooLong.c_str()));
+    EXPECT_FALSE(ProfileFile(tooLong).hasEntries("Mux"));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
-#include "fennick/win/profile_file.h"
+// Where Fennick's settings lie: "fennick.ini" and the modules' ".pre" files
+// beside the plug-in's library, each read and written as a jk::vis::ProfileFile.
+#include "fennick/settings.h"
 #include "fennick/win/plugin_state.h"
 #include "host/plugin_ini.h"
+#include "host/vis/win/profile_file.h"
 
 namespace fennick {
 
@@ -18,12 +21,12 @@ std::string presetPath(HINSTANCE instance) {
 
 void readModuleSettings(VisModule* module) {
     plugin.moduleCopy = *module;
-    PrivateProfile ini(settingsPath(module->pluginInstance));
+    jk::vis::ProfileFile ini(settingsPath(module->pluginInstance));
     readModuleSettings(ini, plugin.currentKind, plugin.settings);
 }
 
 void writeModuleSettings(VisModule* module) {
-    PrivateProfile ini(settingsPath(module->pluginInstance));
+    jk::vis::ProfileFile ini(settingsPath(module->pluginInstance));
     writeModuleSettings(ini, plugin.currentKind, plugin.settings);
 }
 

@@ -1,4 +1,4 @@
-#include "sabrith/profile_file.h"
+#include "sabrith/profile_document.h"
 
 #include <algorithm>
 #include <cstdint>
