@@ -22,9 +22,12 @@ namespace {
 // "zephrin.ini", with the notice that follows it.
 constexpr char displayName[] = "Zephrin Lite Jukora Plugin - Umbrek team, free to share";
 
-// What start changes in the host's thread and gives back at stop: the
-// floating-point control word (the engine sets its precision). The current
-// folder is never changed: the scene finds its files by full path.
+// The floating-point control word is the host's thread's: the engine's
+// (single precision, which its projection's snap needs) holds only while our
+// code runs, from the start's setting to the return of each call, and the
+// host and the other plug-ins it runs between our frames (Morsk's other
+// children) keep their own. The current folder is never changed: the scene
+// finds its files by full path.
 #if defined(__i386__)
 constexpr unsigned controlWordMask = _MCW_PC | _MCW_RC | _MCW_EM;
 #else
@@ -35,7 +38,8 @@ constexpr unsigned controlWordMask = _MCW_RC | _MCW_EM;
 struct Run {
     HWND host = nullptr;
     std::string settingsPath;
-    unsigned controlWord = 0;
+    unsigned controlWord = 0;       // the host's
+    unsigned engineControlWord = 0; // as the engine's start left it
     bool started = false;
 };
 Run run;
@@ -54,6 +58,20 @@ void showEngineMessage(const char* text, const char* caption) {
 void restoreHostThread() {
     _controlfp(run.controlWord, controlWordMask);
 }
+
+// The engine's control word for one call, the host's back after it.
+class EngineControlWord {
+public:
+    EngineControlWord() : host_(_controlfp(0, 0)) {
+        _controlfp(run.engineControlWord, controlWordMask);
+    }
+    ~EngineControlWord() { _controlfp(host_, controlWordMask); }
+    EngineControlWord(const EngineControlWord&) = delete;
+    EngineControlWord& operator=(const EngineControlWord&) = delete;
+
+private:
+    unsigned host_;
+};
 
 void JK_CDECL openModuleSettings(VisModule* module) {
     const HINSTANCE plugin = pluginOf(module);
@@ -84,6 +102,8 @@ int JK_CDECL startModule(VisModule* module) {
         restoreHostThread();
         return 1;
     }
+    run.engineControlWord = _controlfp(0, 0);
+    restoreHostThread();
     run.started = true;
     return 0;
 }
@@ -91,6 +111,7 @@ int JK_CDECL startModule(VisModule* module) {
 int JK_CDECL renderFrame(VisModule* module) {
     // Once the user has closed the window, the host is asked to stop.
     if (!run.started || !keyWindowOpen()) return 1;
+    const EngineControlWord engine;
     return renderSceneFrame(module->spectrumRows[0],
                             reinterpret_cast<const std::int8_t*>(module->waveformRows[0]));
 }
@@ -98,9 +119,11 @@ int JK_CDECL renderFrame(VisModule* module) {
 void JK_CDECL stopModule(VisModule* module) {
     if (!run.started) return;
     writeSettingsFile(run.settingsPath, module->displayName, sceneSettings());
-    stopScene();
+    {
+        const EngineControlWord engine;
+        stopScene();
+    }
     closeKeyWindow();
-    restoreHostThread();
     run = Run{};
 }
 

@@ -1,8 +1,8 @@
 // The plug-in loaded as the player loads it: the current folder stays the
 // host's from start to stop (the plug-in finds its data in its own folder by
-// full path), and what its start changes in the host's thread (the engine
-// sets its floating-point precision) is given back at stop, after a good
-// start and after a failed one.
+// full path), and the floating-point control word the engine sets is the
+// host's again whenever a call returns (the host and the plug-ins it runs
+// between our frames keep theirs), after a failed start too.
 #include "host/testing/player_thread.h"
 #include "host/vis_module.h"
 #include "tests/test_files.h"
@@ -92,13 +92,15 @@ protected:
     VisModule* module = nullptr;
 };
 
-TEST_F(HostThread, TheHostsFolderStaysCurrentAndTheRestIsGivenBackAtStop) {
+TEST_F(HostThread, TheHostsFolderAndControlWordStayBetweenCalls) {
     const auto archive = umbrek::assets::writeArchive();
     writeFile(pluginFolder + "/zephrin.dat", archive.data(), archive.size());
     ASSERT_EQ(module->startModule(module), 0);
-    EXPECT_EQ(fs::equivalent(currentFolder(), hostFolder), true) << currentFolder();
-    EXPECT_EQ(module->renderFrame(module), 0);
-    EXPECT_EQ(fs::equivalent(currentFolder(), hostFolder), true) << currentFolder();
+    expectHostThread();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(module->renderFrame(module), 0);
+        expectHostThread();
+    }
     module->stopModule(module);
     expectHostThread();
 }
