@@ -20,16 +20,24 @@ bool carried(std::initializer_list<const char*> texts) {
     return true;
 }
 
+// The profile functions hold the file's path in MAX_PATH characters with its
+// terminator. Given a longer one they read nothing and wrote the keys into a
+// file of a garbled name in the working folder, the player's: such a file is
+// never named to them.
+bool pathCarried(const std::string& path) {
+    return path.size() < MAX_PATH;
+}
+
 } // namespace
 
 std::int32_t ProfileFile::readInt(const char* section, const char* key, std::int32_t fallback) {
-    if (!carried({path_.c_str(), section, key})) return fallback;
+    if (!pathCarried(path_) || !carried({section, key})) return fallback;
     return std::int32_t(GetPrivateProfileIntA(section, key, fallback, path_.c_str()));
 }
 
 std::string ProfileFile::readText(const char* section, const char* key, const char* fallback,
                                   std::size_t capacity) {
-    if (!carried({path_.c_str(), section, key, fallback})) return fallback;
+    if (!pathCarried(path_) || !carried({section, key, fallback})) return fallback;
     std::string text(capacity, '\0');
     const DWORD length = GetPrivateProfileStringA(section, key, fallback, text.data(),
                                                   DWORD(capacity), path_.c_str());
@@ -38,14 +46,14 @@ std::string ProfileFile::readText(const char* section, const char* key, const ch
 }
 
 bool ProfileFile::hasEntries(const char* section) {
-    if (!carried({path_.c_str(), section})) return false;
+    if (!pathCarried(path_) || !carried({section})) return false;
     // A cut read still counts its first entry, so a small buffer answers.
     char entries[200];
     return GetPrivateProfileSectionA(section, entries, sizeof entries, path_.c_str()) > 0;
 }
 
 void ProfileFile::writeString(const char* section, const char* key, const char* value) {
-    if (!carried({path_.c_str(), section, key, value})) return;
+    if (!pathCarried(path_) || !carried({section, key, value})) return;
     WritePrivateProfileStringA(section, key, value, path_.c_str());
 }
 

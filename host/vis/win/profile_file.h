@@ -2,8 +2,9 @@
 // visual plug-ins' ProfileStore on Windows. The plug-in names the file and
 // chooses its sections, keys, defaults, value formats and read sizes; every
 // call on the file goes through here, so the shells read and write it the
-// same way. A text longer than the system carries (32,766 characters) is
-// never handed to it: such a read gives its fallback, such a write is dropped.
+// same way. A text longer than the system carries (32,766 characters), or a
+// file path of MAX_PATH characters or more, is never handed to it: such a read
+// gives its fallback, such a write is dropped.
 #pragma once
 
 #include "host/vis/profile_store.h"

@@ -5,8 +5,10 @@
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 namespace jk::vis {
@@ -88,6 +90,46 @@ TEST(ProfileFile, TextsTheSystemCannotCarryAreNeverHandedToIt) {
     EXPECT_EQ(file.readInt("Mux", tooLong.c_str(), 7), 7);
     EXPECT_FALSE(file.hasEntries(tooLong.c_str()));
     EXPECT_FALSE(ProfileFile(tooLong).hasEntries("Mux"));
+}
+
+// The path of "settings.ini" in a folder below the test's that gives it
+// `length` characters in all.
+std::string settingsPathOfLength(std::size_t length) {
+    char full[MAX_PATH];
+    const DWORD n = GetFullPathNameA(jk::test::tempFolder().c_str(), MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) throw std::runtime_error("cannot name the test folder");
+    std::string path = full;
+    const std::size_t rest = length - path.size() - std::string("\\settings.ini").size();
+    path += std::to_string(length) + std::string(rest - std::to_string(length).size(), 'f');
+    std::filesystem::create_directories(path);
+    return path + "\\settings.ini";
+}
+
+// The profile functions hold a file's path in MAX_PATH characters. Given a
+// longer one they wrote the keys into a file of a garbled name in the working
+// folder, which is the player's; the file makes no such call.
+TEST(ProfileFile, PathsTooLongForTheSystemAreNeverHandedToIt) {
+    ProfileFile longest(settingsPathOfLength(MAX_PATH - 1));
+    ASSERT_EQ(longest.path().size(), std::size_t(MAX_PATH - 1));
+    longest.writeString("Mux", "Vis1", "zavudev.dll");
+    EXPECT_EQ(longest.readString("Mux", "Vis1", "", 260), "zavudev.dll");
+
+    ProfileFile tooLong(settingsPathOfLength(MAX_PATH));
+    ASSERT_EQ(tooLong.path().size(), std::size_t(MAX_PATH));
+    const std::string working = jk::test::tempPath("working");
+    std::filesystem::remove_all(working);
+    std::filesystem::create_directories(working);
+    char previous[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(working.c_str()));
+    tooLong.writeString("Mux", "Vis1", "");
+    tooLong.writeInt("Mux", "REDO_ZODODEZ", 1);
+    const bool found = tooLong.hasEntries("Mux");
+    SetCurrentDirectoryA(previous);
+    EXPECT_TRUE(std::filesystem::is_empty(working)) << "a file was written in the working folder";
+    EXPECT_FALSE(found);
+    EXPECT_EQ(tooLong.readString("Mux", "Vis1", "none", 260), "none");
+    EXPECT_EQ(tooLong.readInt("Mux", "REDO_ZODODEZ", 4), 4);
 }
 
 } // namespace
