@@ -45,12 +45,15 @@ bool convertYmFile(const std::string& ymName, MessageSink* sink) {
     if (!song->LoadFile(ymName.c_str())) return false;
     const std::string xmName = xmNameFor(ymName);
     // A YM file named ".xm" would be written over by its own conversion: the
-    // two names differ at most in the case of the extension, which names the
-    // same file on Windows.
+    // two names differ at most in the case of the extension and in blanks and
+    // dots after it ("song.xm "), which Windows drops from the end of a name,
+    // so both name the same file there.
     const auto sameLetter = [](char a, char b) {
         return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b));
     };
-    if (std::equal(xmName.begin(), xmName.end(), ymName.begin(), ymName.end(), sameLetter)) {
+    const size_t last = ymName.find_last_not_of(" .");
+    const auto ymEnd = last == std::string::npos ? ymName.begin() : ymName.begin() + last + 1;
+    if (std::equal(xmName.begin(), xmName.end(), ymName.begin(), ymEnd, sameLetter)) {
         if (sink) sink->show(ymName.c_str(), "Would be replaced by its XM file :");
         return false;
     }

@@ -69,7 +69,8 @@ TEST(Batch, ADigidrumFileNotWrittenFailsTheConversion) {
 }
 
 TEST(Batch, AYmFileNamedXmIsNotWrittenOver) {
-    for (const char* name : {"song.xm", "SONG.XM", "song.Xm"}) {
+    // Windows opens "song.xm " as song.xm.
+    for (const char* name : {"song.xm", "SONG.XM", "song.Xm", "song.xm ", "song.XM  "}) {
         TempDir dir;
         const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), dir.path());
         writeFile(dir / name, packed);
