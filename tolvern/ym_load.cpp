@@ -4,6 +4,8 @@
 #include "tolvern/message_sink.h"
 #include "common/byte_order.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,13 @@ int _corvel_YM::ymLoadFile(const char* name) {
 // Depacks in memory: no working file can overwrite or outlive a user's file.
 int _corvel_YM::DepackFile(const char* name, std::vector<uint8_t>& out) {
     FILE* f = std::fopen(name, "rb");
+    // Only a file is read: a device's name (aux, com1.ym) opens the device,
+    // whose read waits for input that may never come.
+    struct stat info {};
+    if (f && (fstat(fileno(f), &info) != 0 || (info.st_mode & S_IFMT) != S_IFREG)) {
+        std::fclose(f);
+        f = nullptr;
+    }
     if (!f) {
         report(name, "Not found :");
         return 0;

@@ -84,6 +84,8 @@ class BatchTest(TempDirTest):
             "check.ym": (ym5, None, "Error Wrong check string in YM-file !"),
             "ym3b.ym": (b"YM3b" + bytes(3000), None, "Error YM3b files cannot be converted !"),
             "missing.ym": (None, None, "Not found : missing.ym"),
+            # A device, whose read waited for ever.
+            "com1.ym": (None, None, "Not found : com1.ym"),
         }
         for name, (image, raw, message) in cases.items():
             with self.subTest(name=name):
