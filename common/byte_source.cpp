@@ -1,4 +1,5 @@
 #include "common/byte_source.h"
+#include "common/file_open.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,7 @@ bool MemorySource::seek(std::uint64_t position) {
     return true;
 }
 
-FileSource::FileSource(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
+FileSource::FileSource(const std::string& path) : file_(openFileToRead(path.c_str())) {
     if (!file_) return;
     if (std::fseek(file_, 0, SEEK_END) == 0) {
         const long end = std::ftell(file_);

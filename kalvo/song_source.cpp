@@ -1,4 +1,5 @@
 #include "kalvo/song_source.h"
+#include "common/file_open.h"
 
 #include "kalvo/mul_div.h"
 
@@ -38,7 +39,7 @@ int64_t audioStartOf(const uint8_t* h, size_t length) {
 
 bool SongSource::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = jk::openFileToRead(path.c_str());
     if (!file_) return false;
     uint8_t head[10] = {};
     size_t got = std::fread(head, 1, sizeof head, file_);

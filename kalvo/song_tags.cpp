@@ -1,4 +1,5 @@
 #include "kalvo/song_tags.h"
+#include "common/file_open.h"
 
 #include <cstring>
 
@@ -71,7 +72,7 @@ void readTags(const std::string& path, SongTags& tags, std::vector<uint8_t>* cov
               WideToAnsiFn toAnsi, std::FILE* errors) {
     tags = SongTags();
     tags.fileName = path;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = jk::openFileToRead(path.c_str());
     if (!file) {
         tags.artist = path;
         tags.title = titleFileMissing;

@@ -1,4 +1,5 @@
 #include "pelmit/playback.h"
+#include "common/file_open.h"
 
 #include "pelmit/formats/player_controls.h"
 
@@ -183,7 +184,7 @@ void setMixerReady(bool ready) {
 }
 
 int JK_CDECL claimsFile(const char* path) {
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = jk::openFileToRead(path);
     if (!f) return 0;
     int result = 0;
     for (FormatKind kind : claimOrder) {
@@ -335,7 +336,7 @@ void JK_CDECL describeFile(const char* path, char* title, int* lengthMs) {
         return;
     }
     if (title && path) {
-        if (std::FILE* f = std::fopen(path, "rb")) {
+        if (std::FILE* f = jk::openFileToRead(path)) {
             for (FormatKind kind : describeOrder) {
                 const FormatEntry* format = formatOf(kind);
                 if (!format || !format->identify || !format->identify(f, path)) continue;

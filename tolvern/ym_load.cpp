@@ -3,8 +3,7 @@
 #include "tolvern/lha.h"
 #include "tolvern/message_sink.h"
 #include "common/byte_order.h"
-
-#include <sys/stat.h>
+#include "common/file_open.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,14 +55,7 @@ int _corvel_YM::ymLoadFile(const char* name) {
 
 // Depacks in memory: no working file can overwrite or outlive a user's file.
 int _corvel_YM::DepackFile(const char* name, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(name, "rb");
-    // Only a file is read: a device's name (aux, com1.ym) opens the device,
-    // whose read waits for input that may never come.
-    struct stat info {};
-    if (f && (fstat(fileno(f), &info) != 0 || (info.st_mode & S_IFMT) != S_IFREG)) {
-        std::fclose(f);
-        f = nullptr;
-    }
+    FILE* f = jk::openFileToRead(name);
     if (!f) {
         report(name, "Not found :");
         return 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,12 +78,18 @@ TEST(ByteSource, PositionsUpToTheEndAndNoFurther) {
 }
 
 TEST(ByteSource, AFileThatCannotBeOpenedReadsAsEmpty) {
-    FileSource missing(test::tempPath("no such file.bin"));
-    EXPECT_FALSE(missing.isOpen());
-    EXPECT_EQ(missing.size(), 0u);
-    std::uint8_t out[1];
-    EXPECT_EQ(missing.readSome(out, 1), 0u);
-    EXPECT_FALSE(missing.seek(0));
+    // A folder is no file either, though the C library opens one.
+    const std::string folder = test::tempPath("a folder.bin");
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {test::tempPath("no such file.bin"), folder}) {
+        SCOPED_TRACE(path);
+        FileSource missing(path);
+        EXPECT_FALSE(missing.isOpen());
+        EXPECT_EQ(missing.size(), 0u);
+        std::uint8_t out[1];
+        EXPECT_EQ(missing.readSome(out, 1), 0u);
+        EXPECT_FALSE(missing.seek(0));
+    }
 }
 
 } // namespace

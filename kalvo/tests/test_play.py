@@ -155,7 +155,10 @@ class PlayTest(TempDirTest):
 
     def test_unplayable_files_are_refused(self):
         for name, title in (("notmpeg.tqz", "The Quay & Co-Harbour Lights <b>"),
-                            ("missing.tqz", None)):
+                            ("missing.tqz", None),
+                            # The serial port's name in any folder: its read
+                            # held the player's thread for ever.
+                            ("com1.tqz", None)):
             with self.subTest(name):
                 data, _ = self.play(name)
                 self.assertEqual(data["startPlayback"], -1)

@@ -1,6 +1,7 @@
 // Playing an emulated song: setting the tune up for its subsong, ticking its
 // play routine (or its level-6 interrupt), seeking and choosing subsongs.
 #include "pelmit/formats/emulated_player.h"
+#include "common/file_open.h"
 
 #include "pelmit/amiga/amiga_machine.h"
 #include "pelmit/formats/player_controls.h"
@@ -38,7 +39,7 @@ EmulatedPlayer::~EmulatedPlayer() {
 
 int EmulatedPlayer::loadSong(const char* path) {
     releaseSong();
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = jk::openFileToRead(path);
     if (!f) return 0;
     const int loaded = loadFile(f, path);
     std::fclose(f);

@@ -2,6 +2,7 @@
 // two sequence areas, samples (with their packs) and waves, which become the
 // player's sample slots in that order.
 #include "pelmit/formats/future_composer_player.h"
+#include "common/file_open.h"
 
 #include "pelmit/formats/future_composer_waves.h"
 #include "pelmit/formats/structure_reader.h"
@@ -120,7 +121,7 @@ FutureComposerPlayer::~FutureComposerPlayer() {
 }
 
 int FutureComposerPlayer::loadSong(const char* path) {
-    std::FILE* stream = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE* stream = jk::openFileToRead(path);
     if (!stream) return 0;
     const int loaded = loadSong(stream, path);
     std::fclose(stream);

@@ -1,4 +1,5 @@
 #include "pelmit/formats/mod_loader.h"
+#include "common/file_open.h"
 
 #include "pelmit/formats/mod_player.h"
 #include "pelmit/formats/mod_tables.h"
@@ -201,7 +202,7 @@ bool hasModFileName(const char* path) {
 void readModTitle(const char* path, char* title, size_t size) {
     if (!title || size == 0) return;
     char raw[modTitleLength + 1] = "File not found";
-    if (std::FILE* f = path ? std::fopen(path, "rb") : nullptr) {
+    if (std::FILE* f = jk::openFileToRead(path)) {
         readOrZero(raw, modTitleLength, f);
         raw[modTitleLength] = '\0';
         std::fclose(f);

@@ -1,6 +1,7 @@
 // The ModPlayer's life as a format player: loading and measuring a song,
 // starting, stopping and seeking it, and its title.
 #include "pelmit/formats/mod_player.h"
+#include "common/file_open.h"
 
 #include "pelmit/formats/mod_loader.h"
 #include "pelmit/mixer/mixer.h"
@@ -25,7 +26,7 @@ void ModPlayer::freeSong() {
 
 int ModPlayer::loadSong(const char* path) {
     freeSong(); // a player loaded twice keeps only the second song
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = jk::openFileToRead(path);
     if (!f) return 0;
     int loaded = 0;
     const int channels = fileType.identifyMod(f, path);

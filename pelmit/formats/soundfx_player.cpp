@@ -1,6 +1,7 @@
 // SoundFX 1.3: loading, the tick routine with its effects, length measurement
 // and seeking.
 #include "pelmit/formats/soundfx_player.h"
+#include "common/file_open.h"
 
 #include "pelmit/formats/player_controls.h"
 #include "pelmit/formats/structure_reader.h"
@@ -101,7 +102,7 @@ SoundFxPlayer::~SoundFxPlayer() {
 
 int SoundFxPlayer::loadSong(const char* path) {
     releaseSong();
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = jk::openFileToRead(path);
     if (!f) return 0;
     int loaded = load(f, path);
     std::fclose(f);

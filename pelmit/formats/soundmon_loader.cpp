@@ -1,6 +1,7 @@
 // SoundMon files: recognition, the title, and loading the instruments, steps,
 // patterns, synth tables and samples into the player and the Mixer.
 #include "pelmit/formats/soundmon_player.h"
+#include "common/file_open.h"
 
 #include "pelmit/formats/structure_reader.h"
 #include "pelmit/mixer/mixer.h"
@@ -145,7 +146,7 @@ int identifySoundMon(std::FILE* stream, const char*) {
 void readSoundMonTitle(const char* path, char* title, size_t size) {
     if (!title || size == 0) return;
     char text[27] = {};
-    if (std::FILE* f = path ? std::fopen(path, "rb") : nullptr) {
+    if (std::FILE* f = jk::openFileToRead(path)) {
         if (std::fread(text, 1, 26, f) != 26) text[0] = '\0';
         std::fclose(f);
     }
@@ -175,7 +176,7 @@ void SoundMonPlayer::songTitle(char* buffer, size_t size) {
 
 int SoundMonPlayer::loadSong(const char* path) {
     releaseSong();
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = jk::openFileToRead(path);
     if (!f) return 0;
     const int loaded = load(f);
     std::fclose(f);

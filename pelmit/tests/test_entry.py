@@ -40,6 +40,15 @@ class EntryTest(TempDirTest):
         self.assertEqual(data["fileTypes"], DEFAULTS)
         self.assertEqual((data["canSeek"], data["usesHostOutput"]), (1, 1))
 
+    def test_a_device_name_is_no_song(self):
+        # Windows opens com1.* in any folder as the serial port, whose read
+        # held the player's thread for ever.
+        for name in ("com1.mod", "aux.bp"):
+            with self.subTest(name):
+                rc, data, err = testhost("play", PLUGIN, os.path.join(self.tmp, name), timeout=60)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(data["startPlayback"], -1)
+
     def test_settings_of_the_host_programs_folder(self):
         data = self.info_with_ini("BPextension=BP;BPX\r\nSFXextension=SFX;\r\n")
         self.assertEqual(data["fileTypes"][1], ["BP;BPX", "Halbrecht's SoundMon music file (*.BP;*.BPX)"])
