@@ -284,14 +284,18 @@ int JK_CDECL queryLengthMs() {
 }
 
 int JK_CDECL queryPositionMs() {
-    int pending = playback.pendingSeekMs;
-    int position = pending != noPendingSeek ? pending : host->hostOutput->playedTimeMs();
-    // The song's last block is padded with silence to a whole block, and a
-    // tick may end a few milliseconds past the length; the host shows the
-    // position against the length, so it stops at the song's end.
+    // While a seek waits the host is shown where it asked to go, past the end
+    // too, until the decode thread has served it.
+    const int pending = playback.pendingSeekMs;
+    if (pending != noPendingSeek) return pending;
+    // Played to its end, a song's last block is padded with silence to a
+    // whole block and its last tick may end a few milliseconds past the
+    // length: the played time would run past the length the host shows it
+    // against, so it stops at the song's end.
+    const int played = host->hostOutput->playedTimeMs();
     FormatPlayer* p = playback.currentPlayer;
-    int length = p ? p->songLengthMs() : lengthUnknownMs;
-    return length >= 0 && position > length ? length : position;
+    const int length = p ? p->songLengthMs() : lengthUnknownMs;
+    return length >= 0 && played > length ? length : played;
 }
 
 void JK_CDECL requestSeekMs(int ms) {

@@ -207,6 +207,20 @@ TEST_F(PlaybackTest, PositionAtTheEndIsTheLength) {
     }
 }
 
+TEST_F(PlaybackTest, APendingSeekReportsItsTarget) {
+    // Without a decode thread nothing serves the seek: with no song, and with
+    // a song loaded whose output failed to open (its length is 2000 ms).
+    requestSeekMs(5000);
+    EXPECT_EQ(queryPositionMs(), 5000);
+    fakeHost.openFails = true;
+    ASSERT_EQ(startPlayback("tone:100"), playbackOutputFailed);
+    ASSERT_EQ(queryLengthMs(), 2000);
+    for (int target : {1999, 2000, 2001, 99999999}) {
+        requestSeekMs(target);
+        EXPECT_EQ(queryPositionMs(), target);
+    }
+}
+
 TEST_F(PlaybackTest, SeeksBeforeTheStartGoToTheStart) {
     for (int target : {-1, -2, -30000, INT_MIN}) {
         fakeHost.reset();
