@@ -4,9 +4,8 @@
 #include "tolvern/xm_channel.h"
 #include "tolvern/xm_module.h"
 #include "tolvern/ym.h"
+#include "tolvern/ym_overwrite_guard.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace tolvern {
@@ -44,19 +43,7 @@ bool convertYmFile(const std::string& ymName, MessageSink* sink) {
     // A failed load has told why; its XM file is not touched.
     if (!song->LoadFile(ymName.c_str())) return false;
     const std::string xmName = xmNameFor(ymName);
-    // A YM file named ".xm" would be written over by its own conversion: the
-    // two names differ at most in the case of the extension and in blanks and
-    // dots after it ("song.xm "), which Windows drops from the end of a name,
-    // so both name the same file there.
-    const auto sameLetter = [](char a, char b) {
-        return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b));
-    };
-    const size_t last = ymName.find_last_not_of(" .");
-    const auto ymEnd = last == std::string::npos ? ymName.begin() : ymName.begin() + last + 1;
-    if (std::equal(xmName.begin(), xmName.end(), ymName.begin(), ymEnd, sameLetter)) {
-        if (sink) sink->show(ymName.c_str(), "Would be replaced by its XM file :");
-        return false;
-    }
+    if (!sparesYmFile(*song, ymName, xmName, sink)) return false;
     auto module = std::make_unique<XmModule>();
     auto channels = std::make_unique<XmChannel[]>(kXmChannels);
     return song->Convert(xmName.c_str(), *module, channels.get()) == 1;

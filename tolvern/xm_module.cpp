@@ -4,9 +4,11 @@
 #include "tolvern/byte_writer.h"
 #include "tolvern/message_sink.h"
 #include "tolvern/ym.h"
+#include "tolvern/ym_overwrite_guard.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tolvern {
 
@@ -87,11 +89,10 @@ bool XmModule::SaveModule(const char* xmName, const _corvel_YM& song, MessageSin
         if (bytes.empty()) continue;
         std::vector<uint8_t> signedBytes(bytes.size());
         for (size_t k = 0; k < bytes.size(); ++k) signedBytes[k] = uint8_t(bytes[k] + 0x80);
-        char name[32];
-        std::snprintf(name, sizeof name, "sample%d.smp", i + 16);
-        if (!writeFile(name, signedBytes.data(), signedBytes.size())) {
+        const std::string name = sampleFileName(i);
+        if (!writeFile(name.c_str(), signedBytes.data(), signedBytes.size())) {
             samplesWritten = false;
-            if (sink) sink->show(name, "Not written :");
+            if (sink) sink->show(name.c_str(), "Not written :");
         }
     }
     return samplesWritten;

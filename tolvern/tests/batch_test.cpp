@@ -83,3 +83,37 @@ TEST(Batch, AYmFileNamedXmIsNotWrittenOver) {
         EXPECT_FALSE(fileExists(dir / "sample16.smp")) << name;
     }
 }
+
+TEST(Batch, AYmFileNamedLikeItsSampleFileIsNotWrittenOver) {
+    // The sample files go to the working folder (the TempDir): a YM file there
+    // named as one of them, however the command line spells it, would be
+    // replaced by its own digidrum. In another folder it is converted.
+    struct Case {
+        const char* file;
+        const char* name; // as given; empty: the full path
+        bool refused;
+    } cases[] = {
+        {"sample16.smp", "sample16.smp", true},
+        {"sample16.smp", "", true},
+        {"sample16.smp", "./sample16.smp", true},
+        {"sub/sample16.smp", "sub/sample16.smp", false},
+    };
+    TempDir packing;
+    const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), packing.path());
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir / "sub");
+        writeFile(dir / c.file, packed);
+        const std::string name = *c.name ? c.name : dir / c.file;
+        RecordingSink sink;
+        EXPECT_EQ(convertYmFile(name, &sink), !c.refused) << name;
+        EXPECT_EQ(readFile(dir / c.file), packed) << name;
+        EXPECT_EQ(fileExists(xmNameFor(dir / c.file)), !c.refused) << name;
+        if (c.refused)
+            EXPECT_EQ(sink.messages,
+                      std::vector<std::string>{"Would be replaced by its sample file : " + name})
+                << name;
+        else
+            EXPECT_TRUE(fileExists(dir / "sample16.smp")) << name;
+    }
+}

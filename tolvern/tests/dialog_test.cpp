@@ -239,6 +239,22 @@ TEST(Dialog, ChooseConvertRefuseAndLeave) {
     EXPECT_EQ(findWindow(pid, "", main, 1000), nullptr) << "the button does nothing";
     EXPECT_EQ(readAll(folder / "out.xm"), converted);
 
+    // A YM file named as its digidrum's sample file, in the working folder
+    // where that file goes: told in a box, and neither it nor the XM written.
+    ASSERT_TRUE(CopyFileA((folder / "song.ym").c_str(), (folder / "SAMPLE16.SMP").c_str(), FALSE));
+    const std::string song = readAll(folder / "song.ym");
+    chooseFile(pid, main, 101, folder / "SAMPLE16.SMP");
+    ASSERT_TRUE(waitFor([&] { return text(main, 403) == "0 min. 40 sec."; }));
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(GetDlgItem(main, 106)) != FALSE; }));
+    click(main, 106);
+    box = findWindow(pid, "Would be replaced by its sample file :", main);
+    ASSERT_NE(box, nullptr) << "no message box";
+    EXPECT_EQ(text(box, kMessageText), folder / "SAMPLE16.SMP");
+    click(box, IDOK);
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+    EXPECT_EQ(readAll(folder / "sample16.smp"), song);
+    EXPECT_EQ(readAll(folder / "out.xm"), converted);
+
     click(main, 105);
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, kTimeoutMs), WAIT_OBJECT_0);
     DWORD code = 1;

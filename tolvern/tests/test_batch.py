@@ -103,6 +103,28 @@ class BatchTest(TempDirTest):
                 with open(xm, "rb") as f:
                     self.assertEqual(f.read(), b"the user's own file")
 
+    def test_a_ym_named_as_its_sample_file_is_not_written_over(self):
+        # The digidrum's sample file goes to the working folder: a YM file
+        # there of that name, however it is spelt, would become the drum.
+        with open(DEMO, "rb") as f:
+            song = f.read()
+        full = "Z:" + self.path("sample16.smp").replace("/", "\\")
+        for stored, given in (("sample16.smp", "sample16.smp"), ("SAMPLE16.SMP", "sample16.smp"),
+                              ("sample16.smp", "SAMPLE16.SMP"), ("sample16.smp", "sample16.smp. "),
+                              ("sample16.smp", full)):
+            with self.subTest(stored=stored, given=given):
+                for name in os.listdir(self.tmp):
+                    os.remove(self.path(name))
+                with open(self.path(stored), "wb") as f:
+                    f.write(song)
+                rc, out, err = self.convert(given)
+                self.assertEqual(rc, 1)
+                self.assertEqual((out + err).replace("\r", "").strip(),
+                                 ("Would be replaced by its sample file : " + given).strip())
+                self.assertEqual(os.listdir(self.tmp), [stored])
+                with open(self.path(stored), "rb") as f:
+                    self.assertEqual(f.read(), song)
+
     def test_one_failure_does_not_stop_the_others(self):
         shutil.copy(DEMO, self.path("good.ym"))
         rc, _, err = self.convert("none.ym", "good.ym")

@@ -5,6 +5,7 @@
 #include "tolvern/xm_channel.h"
 #include "tolvern/xm_module.h"
 #include "tolvern/ym.h"
+#include "tolvern/ym_overwrite_guard.h"
 
 #include <commdlg.h>
 
@@ -99,6 +100,9 @@ void chooseYmFile(HWND window) {
 
 void convert(HWND window) {
     if (!ymFileName[0] || !xmFileName[0] || !song || song->GetType() == 0) return;
+    // The song stays loaded: another XM file, or the YM file moved out of the
+    // working folder, converts it.
+    if (!sparesYmFile(*song, ymFileName, xmFileName, sink.get())) return;
     auto module = std::make_unique<XmModule>();
     auto channels = std::make_unique<XmChannel[]>(kXmChannels);
     song->Convert(xmFileName, *module, channels.get());
