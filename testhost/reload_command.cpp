@@ -2,7 +2,8 @@
 // then N times more, and reports what the process held after the first free
 // and after the last. A player may load a plug-in anew for each use, and
 // Morsk does so at each start: whatever a library keeps of a load (a handle,
-// a TLS slot, memory) grows with every load and shows between the two.
+// a TLS slot, memory, a block on a heap) grows with every load and shows
+// between the two.
 #include "testhost/commands.h"
 #include "testhost/json_writer.h"
 #include "testhost/resource_use.h"
@@ -51,21 +52,24 @@ int runReload(int argc, char** argv) {
     // Wine's comdlg32 keeps a handle and some memory of each of its own loads.
     if (!LoadLibraryA("comdlg32.dll")) return 1;
     std::array<ResourceUse, 2> use;
-    std::array<int64_t, 2> tlsSlots{};
+    std::array<int64_t, 2> tlsSlots{}, heapBytes{};
     if (!loadAndFree(argv[0])) return 1;
     // The count first: its first use makes room for every thread's TLS
     // slots past the first 64, memory that stays.
     tlsSlots[0] = freeTlsSlots();
     use[0] = resourceUse();
+    heapBytes[0] = heapBytesInUse();
     for (int i = 0; i < times; ++i)
         if (!loadAndFree(argv[0])) return 1;
     tlsSlots[1] = freeTlsSlots();
     use[1] = resourceUse();
+    heapBytes[1] = heapBytesInUse();
     JsonWriter j;
     j.beginObject();
     j.key("command").value("reload");
     j.key("times").value(times);
     describeResourceUse(j, use);
+    j.key("heapBytes").beginArray().value(heapBytes[0]).value(heapBytes[1]).endArray();
     j.key("freeTlsSlots").beginArray().value(tlsSlots[0]).value(tlsSlots[1]).endArray();
     j.endObject();
     std::printf("%s\n", j.text().c_str());

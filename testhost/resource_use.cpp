@@ -20,6 +20,22 @@ ResourceUse resourceUse() {
     return r;
 }
 
+int64_t heapBytesInUse() {
+    // On the stack: a list on a heap would count itself.
+    std::array<HANDLE, 256> heaps;
+    const DWORD count =
+        std::min<DWORD>(GetProcessHeaps(DWORD(heaps.size()), heaps.data()), DWORD(heaps.size()));
+    int64_t bytes = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
 int64_t peakMemoryBytes() {
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;

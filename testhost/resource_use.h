@@ -17,6 +17,11 @@ struct ResourceUse {
 
 ResourceUse resourceUse();
 
+// The bytes of the blocks in use in all of the process's heaps: exact where
+// the committed memory moves by pages, and blind to the address space's own
+// growth, which under the 32-bit tier's emulation swamps a small leak.
+int64_t heapBytesInUse();
+
 // The most memory the process has held so far: the larger of its peak
 // working set and its peak committed memory, in bytes.
 int64_t peakMemoryBytes();

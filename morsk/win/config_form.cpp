@@ -44,11 +44,17 @@ const char memoText[] =
     "\r\n"
     "Thanks to everyone who tried the mux and told us what broke.";
 
+// Made with the library, not at its first use: a static made in a function
+// takes a thread-safe guard, whose first use makes the thread library's
+// record of the calling thread and two locks, which a freed library never
+// gives back. The unload releases the form, so every load that never opened
+// it made them there and kept some 530 bytes.
+TConfigForm configForm;
+
 } // namespace
 
 TConfigForm& TConfigForm::Instance() {
-    static TConfigForm form;
-    return form;
+    return configForm;
 }
 
 int TConfigForm::Scale(int v) const {
