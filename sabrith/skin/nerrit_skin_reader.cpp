@@ -2,11 +2,9 @@
 
 #include "sabrith/skin/foreign_skin_common.h"
 #include "sabrith/skin/skin_pixels.h"
-#include "sabrith/skin/skin_text_values.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace sabrith {
 
@@ -31,17 +29,6 @@ constexpr Control controls[] = {
 // What a rectangle's and the colour's values are read into.
 constexpr std::size_t rectCapacity = 256;
 constexpr std::size_t colourCapacity = 30;
-
-// Every key the reader reads as numbers: the controls' and displays'
-// rectangles and the colour.
-std::vector<NumberKey> numberKeys() {
-    std::vector<NumberKey> keys{{"DisplayBar", 4, rectCapacity},
-                                {"DisplayTime", 4, rectCapacity},
-                                {"SeekBar", 4, rectCapacity},
-                                {"DisplayColour", 3, colourCapacity}};
-    for (const Control& control : controls) keys.push_back({control.key, 4, rectCapacity});
-    return keys;
-}
 
 struct Rect {
     int32_t x, y, width, height;
@@ -99,9 +86,7 @@ bool isNerritSkin(SkinSet& set, std::string& path) {
     // a skin, "myskin.ini" is.
     if (found == std::string::npos || path.compare(found, std::string::npos, "skin.ini") != 0)
         return false;
-    if (!set.skinReader.sectionExists(path.c_str(), section) ||
-        !numbersFit(set.skinFile(path), numberKeys()))
-        return false;
+    if (!set.skinReader.sectionExists(path.c_str(), section)) return false;
     // The face fixes the window: one the BMP reader refuses (past a screen's
     // bounds, or with rows the file does not hold) would leave a window of
     // the placeholder's size, stored as the skin. A missing face still gives
