@@ -86,13 +86,7 @@ bool isNerritSkin(SkinSet& set, std::string& path) {
     // a skin, "myskin.ini" is.
     if (found == std::string::npos || path.compare(found, std::string::npos, "skin.ini") != 0)
         return false;
-    if (!set.skinReader.sectionExists(path.c_str(), section)) return false;
-    // The face fixes the window: one the BMP reader refuses (past a screen's
-    // bounds, or with rows the file does not hold) would leave a window of
-    // the placeholder's size, stored as the skin. A missing face still gives
-    // the black placeholder.
-    DibImage face("Graphic");
-    return readBitmapFile(set, directoryOf(path) + "MainUp.bmp", face) != BitmapRead::refused;
+    return set.skinReader.sectionExists(path.c_str(), section);
 }
 
 void readNerritSkin(SkinSet& set, const std::string& path) {
@@ -110,8 +104,9 @@ void readNerritSkin(SkinSet& set, const std::string& path) {
     if (!down) return;
     loadBitmapFile(set, *down, folder, "MainDown.bmp");
 
-    // The face fixes the window's size; its background colour (that of its
-    // top-left pixel) is cut out of the window.
+    // The face fixes the window's size (a face that cannot be read, missing
+    // or refused by the BMP reader, the black placeholder's); its background
+    // colour (that of its top-left pixel) is cut out of the window.
     SkinImage* main = set.createImage("Nerrit Main Image");
     if (!main) return;
     const int32_t width = up->pixels.width(), height = up->pixels.height();

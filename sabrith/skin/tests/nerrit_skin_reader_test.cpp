@@ -186,7 +186,7 @@ TEST(NerritSkins, BrokenAndHostileFoldersLoadWithinBounds) {
         std::vector<uint8_t> up;
         int size; // of the window the face asks for
     };
-    // A face the BMP reader refuses refuses the folder (skin_bounds_test.cpp).
+    // A face the BMP reader refuses is the placeholder too (skin_bounds_test.cpp).
     const Case cases[] = {
         {"missing bitmaps: the black placeholder", {}, 16},
         {"1 x 1 bitmap", bmpOf(1, 1, [](int, int) { return 0x00FF00u; }), 4},

@@ -1,8 +1,9 @@
 // Sizes a skin file asks for, held to what a screen can show: windows forced
 // past it are refused with the skin before kept, everything else a file can
 // make the plug-in allocate (images, bitmaps, text strips, fonts) stays
-// within the bounds of the screen and of the skin's pixel budget; a number
-// past 32 bits is a value that does not parse. The three readers alike.
+// within the bounds of the screen and of the skin's pixel budget; numbers
+// past 32 bits and faces past those bounds are values and pictures that
+// cannot be read. The three readers alike.
 #include "sabrith/screen_limits.h"
 #include "sabrith/skin/skin_drawing.h"
 #include "sabrith/skin/skin_pixels.h"
@@ -265,9 +266,10 @@ TEST(SkinBounds, ATextFilePastItsBoundRefusesTheSkin) {
     }
 }
 
-TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
-    // The face fixes the window: one past a screen, or one whose rows the
-    // file does not hold, would give a window of the placeholder's size.
+TEST(SkinBounds, ANerritFaceTheReaderRefusesIsBlackInThePlaceholdersWindow) {
+    // A face past the one bound, or one whose rows the file does not hold,
+    // cannot be read: the skin loads as with a missing face, black in the
+    // placeholder's 16 x 16 window, and is the skin from then on.
     std::vector<uint8_t> halfRows = bmpOf(40, 30, [](int, int) { return 0x808080u; });
     halfRows.resize(halfRows.size() / 2);
     std::vector<uint8_t> rleCut = rleBmpOf(40, 30, 0x808080, 0);
@@ -287,10 +289,18 @@ TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
         ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
         const std::string path = addNerritSkinFixture(rig.files, "c:\\nerrit\\");
         rig.files.add("c:\\nerrit\\MainUp.bmp", face);
-        EXPECT_EQ(rig.set.loadSkinFile(path), 0);
-        EXPECT_EQ(rig.set.skinPath, skinFolder + std::string("good.lbs"));
+        EXPECT_EQ(rig.set.loadSkinFile(path), 1);
+        EXPECT_EQ(rig.set.skinPath, path);
         ASSERT_NE(rig.set.currentSkin, nullptr);
-        EXPECT_EQ(rig.set.currentSkin->name, "S");
+        EXPECT_EQ(rig.set.currentSkin->name, "Nerrit Skin");
+        int32_t width = 275, height = 116;
+        rig.set.clampWindowSize(width, height);
+        EXPECT_EQ(width, 16);
+        EXPECT_EQ(height, 16);
+        const SkinImage* main = imageNamed(rig.set, "Nerrit Main Image");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(rgbAt(main->pixels, 15, 15), 0u);
+        workOutSkin(rig.set, rig.clock, 16, 16);
     }
 }
 
