@@ -1,5 +1,7 @@
 #include "sabrith/profile_document.h"
 
+#include "sabrith/number_word.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -23,13 +25,17 @@ bool sameName(std::string_view a, std::string_view b) {
     });
 }
 
-// A number text as the profile functions read it: its sign, and its digits'
-// value, whose low 32 bits are what they give, and whether that value needed
-// more than 64 bits (a text holds 29 characters: up to 29 decimal digits).
+} // namespace
+
+namespace {
+
+// A number text as the profile functions read it: its sign, the low 32 bits
+// of its digits' value (what they give) and that value up to where no 32-bit
+// value holds it (withDigit).
 struct ProfileDigits {
     bool minus = false;
-    uint64_t value = 0;
-    bool past64Bits = false;
+    uint32_t low = 0;
+    uint64_t magnitude = 0;
 };
 
 ProfileDigits readProfileDigits(std::string_view text) {
@@ -65,8 +71,8 @@ ProfileDigits readProfileDigits(std::string_view text) {
         else
             break;
         if (digit >= base) break;
-        if (number.value > (UINT64_MAX - digit) / base) number.past64Bits = true;
-        number.value = number.value * base + digit;
+        number.low = number.low * base + digit;
+        number.magnitude = withDigit(number.magnitude, base, digit);
     }
     return number;
 }
@@ -75,14 +81,13 @@ ProfileDigits readProfileDigits(std::string_view text) {
 
 int32_t profileNumber(std::string_view text) {
     const ProfileDigits number = readProfileDigits(text);
-    const uint32_t low = uint32_t(number.value);
-    return int32_t(number.minus ? 0u - low : low);
+    return int32_t(number.minus ? 0u - number.low : number.low);
 }
 
-bool profileNumberFits(std::string_view text) {
+int32_t profileInteger(std::string_view text, int32_t fallback) {
+    if (text.empty()) return fallback;
     const ProfileDigits number = readProfileDigits(text);
-    return !number.past64Bits &&
-           number.value <= (number.minus ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX));
+    return wordOfNumber(number.minus, number.magnitude).value_or(fallback);
 }
 
 ProfileDocument::ProfileDocument(std::string_view text) {
@@ -120,14 +125,6 @@ bool ProfileDocument::findSection(std::string_view section, std::size_t& begin,
     return false;
 }
 
-std::string ProfileDocument::valueText(const Line& line) {
-    std::string text = line.value.value_or("");
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
-    return text;
-}
-
 std::optional<std::string> ProfileDocument::value(std::string_view section,
                                                   std::string_view key) const {
     std::size_t begin, end;
@@ -135,21 +132,13 @@ std::optional<std::string> ProfileDocument::value(std::string_view section,
     for (std::size_t i = begin; i < end; ++i) {
         const Line& line = lines_[i];
         if (line.name.empty() || !sameName(line.name, key)) continue;
-        return valueText(line);
+        std::string text = line.value.value_or("");
+        if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+            text.back() == text.front())
+            text = text.substr(1, text.size() - 2);
+        return text;
     }
     return std::nullopt;
-}
-
-bool ProfileDocument::allValues(const ValueTest& test) const {
-    std::string_view section;
-    for (const Line& line : lines_) {
-        if (line.isSection) {
-            section = line.name;
-        } else if (!line.name.empty() && !test(section, line.name, valueText(line))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int32_t ProfileDocument::integer(std::string_view section, std::string_view key,

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,16 +27,9 @@ public:
     // when the section or key is missing. A key without "=" reads as "".
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     // The whole-number reading: a missing key or an empty text gives
-    // `fallback`; otherwise the first 29 characters are read as the system
-    // reads them (blanks, a sign, a "0x", "0o" or "0b" base prefix, digits
-    // up to the first one that does not belong, wrapping at 32 bits, 0 when
-    // there are none).
+    // `fallback`; otherwise the value as the profile functions read it
+    // (profileNumber).
     int32_t integer(std::string_view section, std::string_view key, int32_t fallback) const;
-    // Whether `test` holds for every entry of every section, each given as
-    // `value` gives it (section is empty for entries before the first one).
-    using ValueTest = std::function<bool(std::string_view section, std::string_view key,
-                                         const std::string& value)>;
-    bool allValues(const ValueTest& test) const;
     // Number of entries of the first section of that name.
     std::size_t entryCount(std::string_view section) const;
     // Replaces the first key of that name, else appends it to the section,
@@ -52,16 +44,19 @@ private:
         std::string name; // section name or key
         std::optional<std::string> value;
     };
-    static std::string valueText(const Line& line);
     // Index range of the first section's lines after its header.
     bool findSection(std::string_view section, std::size_t& begin, std::size_t& end) const;
     std::vector<Line> lines_;
 };
 
-// Reads the number text as the profile functions do (see `integer`).
+// A number text as the profile functions read it: its first 29 characters,
+// blanks, a sign, a "0x", "0o" or "0b" base prefix, digits up to the first
+// one that does not belong (0 when there are none), and of their value the
+// low 32 bits.
 int32_t profileNumber(std::string_view text);
-// Whether that reading needs no wrapping: the number, with its sign, lies
-// within the 32-bit range.
-bool profileNumberFits(std::string_view text);
+// The same reading where a number's low 32 bits would give another number
+// than the text's: an empty text, and a number no 32-bit value holds
+// (wordOfNumber), give `fallback`.
+int32_t profileInteger(std::string_view text, int32_t fallback);
 
 } // namespace sabrith

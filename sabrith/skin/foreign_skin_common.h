@@ -15,8 +15,8 @@ namespace sabrith {
 
 // `count` integers separated by commas, blanks allowed before each number
 // ("10,20, 30,  40"), as a C scan with "%d, %d, ..." reads them: text after
-// the last number is ignored; fewer numbers give nullopt. Numbers past the
-// 32-bit range are clamped to it.
+// the last number is ignored; fewer numbers, or one past a 32-bit value
+// (scanIntegers), give nullopt.
 template <std::size_t count>
 std::optional<std::array<int32_t, count>> parseIntegers(std::string_view text);
 

@@ -2,11 +2,9 @@
 
 #include "sabrith/skin/foreign_skin_common.h"
 #include "sabrith/skin/skin_pixels.h"
-#include "sabrith/skin/skin_text_values.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace sabrith {
 
@@ -31,17 +29,6 @@ constexpr Control controls[] = {
 // What a rectangle's and the colour's values are read into.
 constexpr std::size_t rectCapacity = 256;
 constexpr std::size_t colourCapacity = 30;
-
-// Every key the reader reads as numbers: the controls' and displays'
-// rectangles and the colour.
-std::vector<NumberKey> numberKeys() {
-    std::vector<NumberKey> keys{{"DisplayBar", 4, rectCapacity},
-                                {"DisplayTime", 4, rectCapacity},
-                                {"SeekBar", 4, rectCapacity},
-                                {"DisplayColour", 3, colourCapacity}};
-    for (const Control& control : controls) keys.push_back({control.key, 4, rectCapacity});
-    return keys;
-}
 
 struct Rect {
     int32_t x, y, width, height;
@@ -99,15 +86,7 @@ bool isNerritSkin(SkinSet& set, std::string& path) {
     // a skin, "myskin.ini" is.
     if (found == std::string::npos || path.compare(found, std::string::npos, "skin.ini") != 0)
         return false;
-    if (!set.skinReader.sectionExists(path.c_str(), section) ||
-        !numbersFit(set.skinFile(path), numberKeys()))
-        return false;
-    // The face fixes the window: one the BMP reader refuses (past a screen's
-    // bounds, or with rows the file does not hold) would leave a window of
-    // the placeholder's size, stored as the skin. A missing face still gives
-    // the black placeholder.
-    DibImage face("Graphic");
-    return readBitmapFile(set, directoryOf(path) + "MainUp.bmp", face) != BitmapRead::refused;
+    return set.skinReader.sectionExists(path.c_str(), section);
 }
 
 void readNerritSkin(SkinSet& set, const std::string& path) {
@@ -125,8 +104,9 @@ void readNerritSkin(SkinSet& set, const std::string& path) {
     if (!down) return;
     loadBitmapFile(set, *down, folder, "MainDown.bmp");
 
-    // The face fixes the window's size; its background colour (that of its
-    // top-left pixel) is cut out of the window.
+    // The face fixes the window's size (a face that cannot be read, missing
+    // or refused by the BMP reader, the black placeholder's); its background
+    // colour (that of its top-left pixel) is cut out of the window.
     SkinImage* main = set.createImage("Nerrit Main Image");
     if (!main) return;
     const int32_t width = up->pixels.width(), height = up->pixels.height();

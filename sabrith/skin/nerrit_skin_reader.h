@@ -11,10 +11,8 @@
 namespace sabrith {
 
 // Lower-cases the path (the caller's copy; it is what the set stores) and
-// accepts it when its first "skin.ini" ends it, the file has a
-// "Coordinates" section with every number within 32 bits (numbersFit), and
-// the face, MainUp.bmp, is missing or a picture the BMP reader takes (within
-// a screen's bounds). "myskin.ini" is accepted as the player always has.
+// accepts it when its first "skin.ini" ends it and the file has a
+// "Coordinates" section. "myskin.ini" is accepted as the player always has.
 bool isNerritSkin(SkinSet& set, std::string& path);
 void readNerritSkin(SkinSet& set, const std::string& path);
 

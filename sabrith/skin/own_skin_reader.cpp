@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <vector>
 
 namespace sabrith {
 
@@ -84,22 +83,6 @@ int pick(const std::string& value, std::initializer_list<const char*> words) {
 constexpr const char* eventKeys[skinEventCount] = {"OnMouseEnter", "OnMouseExit", "OnMouseDown",
                                                    "OnMouseUp",    "OnGainFocus", "OnLoseFocus",
                                                    "OnTime"};
-
-// Every key the readers read as numbers, in whichever section: integers,
-// pairs, colours and the delays of events.
-std::vector<NumberKey> numberKeys() {
-    std::vector<NumberKey> keys;
-    for (const char* integer :
-         {"SkinVersion", "NumSkins", "MinWidth", "MinHeight", "MaxWidth", "MaxHeight", "TopInset",
-          "LeftInset", "RightInset", "BottomInset", "NumImages", "DriftVelocity", "NumGizmos"})
-        keys.push_back({integer});
-    for (const char* pair : {"Size", "Offset", "Location", "TransparencyLocation", "CharacterSize"})
-        keys.push_back({pair, 2, valueCapacity});
-    for (const char* colour : {"SeeThroughColor", "MaskColor", "TextCol", "TextBackCol"})
-        keys.push_back({colour, 3, valueCapacity});
-    for (const char* event : eventKeys) keys.push_back({event, 1, eventCapacity, true});
-    return keys;
-}
 
 // "name,delay": a name of 1 to 63 characters up to the first comma, then a
 // number. A longer name is no event (the name field holds 63).
@@ -294,7 +277,7 @@ bool isOwnSkin(SkinSet& set, std::string& path) {
     }
     // Maximums past the screen are harmless (the window's own bounds hold
     // it); a minimum or insets past it would force a window no screen shows.
-    return numbersFit(set.skinFile(path), numberKeys()) && skinWindowsFit(set, path);
+    return skinWindowsFit(set, path);
 }
 
 int readOwnSkin(SkinSet& set, const std::string& path) {

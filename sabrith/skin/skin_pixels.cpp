@@ -29,6 +29,22 @@ struct LockedPixels {
     bool locked = false;
 };
 
+// Reads the BMP file at `path` into `pixels`: false when it is missing, the
+// BMP reader refuses it or its pixels cannot be had (the image may then hold
+// part of the picture).
+bool readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixels) {
+    // A picture as large as a screen is a big allocation for a 32-bit
+    // process: one that fails refuses the file like any other fault.
+    try {
+        const auto bytes = set.services.files.readFile(path, skinBitmapFileLimit);
+        if (!bytes) return false;
+        MemorySource source(bytes->data(), bytes->size());
+        return isBmpFile(source) && source.seek(0) && readBmp(source, pixels);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 } // namespace
 
 int sizeSkinImage(DibImage& image, int64_t width, int64_t height) {
@@ -79,24 +95,10 @@ bool colourMatches(uint32_t pixel, uint32_t colour) {
     return dr * dr + dg * dg + db * db < 1000;
 }
 
-BitmapRead readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixels) {
-    // A picture as large as a screen is a big allocation for a 32-bit
-    // process: one that fails refuses the file like any other fault.
-    try {
-        const auto bytes = set.services.files.readFile(path, skinBitmapFileLimit);
-        if (!bytes) return BitmapRead::missing;
-        MemorySource source(bytes->data(), bytes->size());
-        return isBmpFile(source) && source.seek(0) && readBmp(source, pixels) ? BitmapRead::read
-                                                                              : BitmapRead::refused;
-    } catch (const std::bad_alloc&) {
-        return BitmapRead::refused;
-    }
-}
-
 int loadBitmapFile(SkinSet& set, SkinBitmap& bitmap, const std::string& folder,
                    const std::string& fileName) {
     bitmap.filePath = fileName;
-    if (readBitmapFile(set, folder + fileName, bitmap.pixels) == BitmapRead::read) {
+    if (readBitmapFile(set, folder + fileName, bitmap.pixels)) {
         // Each bitmap is read once per load; the placeholder it had is too
         // small to count.
         const int64_t read = int64_t(bitmap.pixels.width()) * bitmap.pixels.height();

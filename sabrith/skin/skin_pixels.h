@@ -36,12 +36,6 @@ uint32_t colourFromComponents(int64_t red, int64_t green, int64_t blue);
 // Windows colour value 0x00BBGGRR.
 bool colourMatches(uint32_t pixel, uint32_t colour);
 
-// Reads the BMP file at `path` into `pixels`. Refused: the BMP reader
-// refuses it or its pixels cannot be had (the image may then hold part of
-// the picture).
-enum class BitmapRead { read, missing, refused };
-BitmapRead readBitmapFile(SkinSet& set, const std::string& path, DibImage& pixels);
-
 // Sets the bitmap's filePath to `fileName` and reads folder + fileName into
 // its pixels; a file that cannot be read, or that the set's budget has no
 // room for, leaves 16 x 16 black pixels.

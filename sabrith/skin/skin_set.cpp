@@ -28,12 +28,24 @@ const std::shared_ptr<ProfileDocument>& SkinProfileOpener::parsed(const std::str
     return document_;
 }
 
-std::unique_ptr<jk::vis::ProfileStore> SkinProfileOpener::open(const std::string& path) {
-    return std::make_unique<ParsedProfile>(parsed(path));
-}
+namespace {
 
-const ProfileDocument& SkinProfileOpener::document(const std::string& path) {
-    return *parsed(path);
+// A skin file read as the profile functions read it, but for one thing: a
+// number past 32 bits, which they give as its low 32 bits (a face 4294967297
+// wide as one pixel wide), is a value that does not parse, and its key takes
+// its default.
+class SkinFileProfile final : public ParsedProfile {
+public:
+    using ParsedProfile::ParsedProfile;
+    std::int32_t readInt(const char* section, const char* key, std::int32_t fallback) override {
+        return profileInteger(document_->value(section, key).value_or(""), fallback);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<jk::vis::ProfileStore> SkinProfileOpener::open(const std::string& path) {
+    return std::make_unique<SkinFileProfile>(parsed(path));
 }
 
 void SkinProfileOpener::forget() {

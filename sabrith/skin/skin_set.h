@@ -56,8 +56,6 @@ class SkinProfileOpener final : public ProfileOpener {
 public:
     explicit SkinProfileOpener(FileFinder& files) : files_(files) {}
     std::unique_ptr<jk::vis::ProfileStore> open(const std::string& path) override;
-    // The file as parsed; valid until another file is opened or forgotten.
-    const ProfileDocument& document(const std::string& path);
     void forget();
 
 private:
@@ -160,10 +158,6 @@ public:
     int loadSkinFile(const std::string& path);
     // 0 without a dialog or when nothing was chosen.
     int chooseAndLoadSkin(void* owner);
-    // The skin file as the readers read it, for the formats' tests.
-    const ProfileDocument& skinFile(const std::string& path) {
-        return skinProfiles_.document(path);
-    }
 
     void setWindowSize(int32_t width, int32_t height);
     int showsEffect() const;

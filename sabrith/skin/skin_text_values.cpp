@@ -1,8 +1,10 @@
 #include "sabrith/skin/skin_text_values.h"
 
+#include "sabrith/number_word.h"
+
 #include <algorithm>
 #include <cctype>
-#include <limits>
+#include <optional>
 
 namespace sabrith {
 
@@ -12,66 +14,20 @@ bool isBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// One number at `at`: false without digits; `fits` false when it lies past
-// the 32-bit range (it is then held at the range's end).
-bool scanOne(std::string_view text, std::size_t& at, int32_t& value, bool& fits) {
+// One number at `at`: false without digits, or past a 32-bit value.
+bool scanOne(std::string_view text, std::size_t& at, int32_t& value) {
     while (at < text.size() && isBlank(text[at])) ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     const std::size_t digits = at;
-    int64_t magnitude = 0;
+    uint64_t magnitude = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        magnitude = std::min<int64_t>(magnitude * 10 + (text[at] - '0'), int64_t(1) << 40);
+        magnitude = withDigit(magnitude, 10, uint32_t(text[at] - '0'));
     if (at == digits) return false;
-    const int64_t signedValue = negative ? -magnitude : magnitude;
-    value = int32_t(std::clamp<int64_t>(signedValue, std::numeric_limits<int32_t>::min(),
-                                        std::numeric_limits<int32_t>::max()));
-    fits = value == signedValue;
+    const std::optional<int32_t> word = wordOfNumber(negative, magnitude);
+    if (!word) return false;
+    value = *word;
     return true;
-}
-
-// Scans up to `count` numbers as scanIntegers does; the result is how many
-// it found, `allFit` whether every one of those lies within 32 bits.
-int scanNumbers(std::string_view text, int count, int32_t* values, bool& allFit) {
-    allFit = true;
-    std::size_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && (at >= text.size() || text[at++] != ',')) return i;
-        bool fits = true;
-        if (!scanOne(text, at, values[i], fits)) return i;
-        allFit = allFit && fits;
-    }
-    return count;
-}
-
-bool keyMatches(std::string_view key, std::string_view pattern) {
-    // '#' stands for one or more digits; letters compare without case.
-    std::size_t k = 0;
-    for (const char p : pattern) {
-        if (p == '#') {
-            const std::size_t digits = k;
-            while (k < key.size() && key[k] >= '0' && key[k] <= '9') ++k;
-            if (k == digits) return false;
-        } else if (k >= key.size() || std::tolower(static_cast<unsigned char>(key[k++])) !=
-                                          std::tolower(static_cast<unsigned char>(p))) {
-            return false;
-        }
-    }
-    return k == key.size();
-}
-
-bool valueFits(const NumberKey& form, const std::string& value) {
-    std::string_view text = std::string_view(value).substr(0, form.capacity - 1);
-    if (form.count == 0) return text.empty() || profileNumberFits(text);
-    if (form.afterComma) {
-        const std::size_t comma = text.find(',');
-        if (comma == std::string_view::npos) return true;
-        text.remove_prefix(comma + 1);
-    }
-    int32_t values[8];
-    bool allFit = true;
-    scanNumbers(text, std::min(form.count, 8), values, allFit);
-    return allFit;
 }
 
 } // namespace
@@ -79,18 +35,13 @@ bool valueFits(const NumberKey& form, const std::string& value) {
 bool scanIntegers(std::string_view text, int count, int32_t* out) {
     int32_t values[8] = {};
     if (count < 1 || count > 8) return false;
-    bool allFit = true;
-    if (scanNumbers(text, count, values, allFit) < count) return false;
+    std::size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && (at >= text.size() || text[at++] != ',')) return false;
+        if (!scanOne(text, at, values[i])) return false;
+    }
     std::copy_n(values, count, out);
     return true;
-}
-
-bool numbersFit(const ProfileDocument& file, std::span<const NumberKey> keys) {
-    return file.allValues([&](std::string_view, std::string_view key, const std::string& value) {
-        for (const NumberKey& form : keys)
-            if (keyMatches(key, form.name)) return valueFits(form, value);
-        return true;
-    });
 }
 
 bool keywordIs(std::string_view value, std::string_view keyword, std::size_t width) {

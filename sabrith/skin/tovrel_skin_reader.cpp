@@ -3,7 +3,6 @@
 #include "sabrith/skin/foreign_skin_common.h"
 #include "sabrith/skin/region.h"
 #include "sabrith/skin/skin_pixels.h"
-#include "sabrith/skin/skin_text_values.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,13 +28,6 @@ constexpr Button buttons[] = {
     {"Button Close", 7},        {"Button About", 10},
     {"Button Minimize", 14},    {"Button Song Information", 0},
     {"Button Options", 0},      {"Button Help", 0},
-};
-
-// Every key the reader reads as a number, in whichever section.
-constexpr NumberKey numberKeys[] = {
-    {"WindowWidth"}, {"WindowHeight"}, {"UseWindowShape"}, {"NumberOfWindowShapePoints"},
-    {"P#x"},         {"P#y"},          {"Left"},           {"Top"},
-    {"Width"},       {"Height"},       {"FontBold"},       {"FontSize"},
 };
 
 int readInt(SkinSet& set, const std::string& path, const char* section, const std::string& key,
@@ -99,9 +91,7 @@ bool isTovrelSkin(SkinSet& set, std::string& path) {
         const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         if (i >= design.size() || lower != design[i]) return false;
     }
-    if (!set.skinReader.sectionExists(path.c_str(), general) ||
-        !numbersFit(set.skinFile(path), numberKeys))
-        return false;
+    if (!set.skinReader.sectionExists(path.c_str(), general)) return false;
     // The skin forces its window to exactly this size: one no screen shows
     // would only make the window, and the images behind it, unbearably big.
     const int width = readInt(set, path, general, "WindowWidth", 100);

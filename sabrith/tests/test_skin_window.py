@@ -17,6 +17,8 @@ from visprobe import read_bmp, win_path
 SYSCOMMAND, SC_MINIMIZE = 274, 0xF020
 TRAY, TRAY_LEFT_DOWN = 1024, 513
 EFFECT_ITEMS = (40020, 40021, 40022)
+# The Nerrit fixture's face in its row 50 (foreign_skin_fixtures.cpp).
+NERRIT_FACE_AT_50 = (0x30, 0x40, 0x50 + 50 // 8)
 
 
 def effect_pixels(rows, *box):
@@ -131,8 +133,7 @@ class SkinWindowTest(SabrithRun):
         # ignored. A Nerrit folder of one-pixel faces shrinks the window to
         # the smallest size (8 x 8), a Tovrel design with a refused face keeps
         # its size. A file that is no skin at all, dropped or opened from the
-        # menu, and skins refused for a number past 32 bits or a face past a
-        # screen leave the skin before them, which is the setting at the end.
+        # menu, leaves the skin before it, which is the setting at the end.
         pictures = self.broken_pictures()
         steps, expected = [], []
 
@@ -177,17 +178,6 @@ class SkinWindowTest(SabrithRun):
         write_file(junk, pictures["rle-overruns"])
         load(junk, (275, 116), FACE_GREY)
         load(junk, (275, 116), FACE_GREY, how="menu")
-        # Refused too: a width past 32 bits (read wrapped, 1) and a face a
-        # pixel wider than a screen, which would fix the window.
-        wrapped = os.path.join(self.folder("wrapped"), "wrapped.design")
-        with open(wrapped, "w", newline="\r\n") as f:
-            f.write("[General]\nWindowWidth=4294967297\nWindowHeight=116\n")
-        load(wrapped, (275, 116), FACE_GREY)
-        wide = write_nerrit_skin(self.folder("wide"))
-        write_file(os.path.join(self.tmp, "wide", "MainUp.bmp"),
-                   bmp_bytes(16385, 1, bits=8, palette=[FACE_GREY], compression=1,
-                             data=[255, 0] * 64 + [65, 0, 0, 1]))
-        load(wide, (275, 116), FACE_GREY)
 
         steps.append("post 273 1147 0; sleep 300; dump")
 
@@ -204,6 +194,47 @@ class SkinWindowTest(SabrithRun):
                     self.assertGreater(effect_pixels(rows, 6, 20, 269, 96), 100, "the effect shows")
         self.assertEqual(dumps[-1]["rect"], FIRST_PLACE, "Recover still works")
         self.assertEqual(stored_skin().lower(), win_path(events).lower())
+
+    def test_numbers_past_32_bits_and_unreadable_faces_load(self):
+        # A number past 32 bits is a value that does not parse where a reader
+        # reads it: a design 4294967297 wide takes the default width, 100
+        # (read wrapped it was 1). In a section no reader reads it changes
+        # nothing: the own skin with a stray pair and the Nerrit folder with a
+        # stray rectangle give the windows and faces they give without. A
+        # Nerrit face a pixel wider than a screen cannot be read: black, in
+        # the placeholder's 16 x 16 window. Each is stored as any skin.
+        own = write_skin(self.folder("own"))
+        own_stray = write_skin(self.folder("own-stray"))
+        nerrit = write_nerrit_skin(self.folder("nerrit"))
+        nerrit_stray = write_nerrit_skin(self.folder("nerrit-stray"))
+        for path, stray in ((own_stray, "[Stray]\nSize=99999999999,4\n"),
+                            (nerrit_stray, "[Other]\nPlay=10,20,4294967296,40\n")):
+            with open(path, "a", newline="\r\n") as f:
+                f.write(stray)
+        wrapped = os.path.join(self.folder("wrapped"), "wrapped.design")
+        with open(wrapped, "w", newline="\r\n") as f:
+            f.write("[General]\nWindowWidth=4294967297\nWindowHeight=116\n")
+        wide = write_nerrit_skin(self.folder("wide"))
+        write_file(os.path.join(self.tmp, "wide", "MainUp.bmp"),
+                   bmp_bytes(16385, 1, bits=8, palette=[FACE_GREY], compression=1,
+                             data=[255, 0] * 64 + [65, 0, 0, 1]))
+        skins = (own, own_stray, nerrit, nerrit_stray, wrapped, wide)
+        shots = [self.shot("drop%d.bmp" % i) for i in range(len(skins))]
+        steps = "".join("drop %s; sleep 500; dump; shot %s; " % (win_path(skin), shot)
+                        for skin, shot in zip(skins, shots))
+        data, dumps = self.run_vis("--frames", "100000", "--realtime", "--do",
+                                   "wait %s; %skey 0 27" % (MODULE, steps))
+        self.assertEqual(data["stopReason"], "quit")
+        self.assertEqual([size(d["client"]) for d in dumps],
+                         [(275, 116)] * 4 + [(100, 116), (16, 16)])
+        rows = [read_bmp(shot)[2] for shot in shots[:4]]
+        # The own skin's frame, and the Nerrit face between its title and
+        # its seek bar: neither moves.
+        self.assertEqual(rows[0][10], rows[1][10])
+        self.assertEqual(rows[0][10][137], FACE_GREY)
+        self.assertEqual(rows[2][50], rows[3][50])
+        self.assertEqual(rows[2][50][137], NERRIT_FACE_AT_50)
+        self.assertEqual(stored_skin().lower(), win_path(wide).lower())
 
     def test_registry_values_of_the_wrong_type_read_as_defaults(self):
         bad = (("FreeLeft", "REG_SZ", "abcdef"), ("FreeTop", "REG_BINARY", "0100"),

@@ -376,9 +376,11 @@ TEST_F(Fixture, ThePlayersSkinFolderThroughTheSkinSet) {
     model.reset(); // before the skin set it uses
 }
 
-// A refused skin (a number past 32 bits, a face past a screen) leaves the
-// window, and the setting written at the end, with the skin before.
-TEST_F(Fixture, ARefusedSkinLeavesTheSkinBeforeStored) {
+// A refused skin (a window past a screen) leaves the window, and the setting
+// written at the end, with the skin before. A number past 32 bits and a face
+// that cannot be read refuse nothing: such skins take the window their
+// defaults and the placeholder give, and are stored as any.
+TEST_F(Fixture, OnlyARefusedSkinLeavesTheSkinBeforeStored) {
     test::SkinRig rig;
     SkinSetSeam seam(rig.set);
     const std::string good = test::addOwnSkinFixture(rig.files, "c:\\skins\\good\\");
@@ -388,16 +390,26 @@ TEST_F(Fixture, ARefusedSkinLeavesTheSkinBeforeStored) {
     model->create();
     ASSERT_EQ(seam.currentSkinPath(), good);
     const Rect rect = model->windowRect();
-    const std::string design = "c:\\skins\\wide\\wide.design";
-    rig.files.add(design, "[General]\nWindowWidth=4294967297\nWindowHeight=116\n");
+    const std::string wide = "c:\\skins\\wide\\wide.design";
+    rig.files.add(wide, "[General]\nWindowWidth=16385\nWindowHeight=116\n");
+    const std::string tall = "c:\\skins\\tall\\tall.lbs";
+    rig.files.add(tall, "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n[S]\nMinHeight=65535\n");
+    model->onDrop({wide, tall});
+    EXPECT_EQ(model->windowRect(), rect);
+    EXPECT_EQ(seam.currentSkinPath(), good);
+
+    const std::string wrapped = "c:\\skins\\wrapped\\wrapped.design";
+    rig.files.add(wrapped, "[General]\nWindowWidth=4294967297\nWindowHeight=116\n");
+    model->onDrop({wrapped});
+    EXPECT_EQ(model->windowRect(), (Rect{rect.x, rect.y, 100, 116}));
     const std::string nerrit = test::addNerritSkinFixture(rig.files, "c:\\skins\\nerrit\\");
     rig.files.add("c:\\skins\\nerrit\\MainUp.bmp", test::rleBmpOf(16385, 1, 0x808080, 0));
-    model->onDrop({design, nerrit});
-    EXPECT_EQ(model->windowRect(), rect);
+    model->onDrop({nerrit});
+    EXPECT_EQ(model->windowRect(), (Rect{rect.x, rect.y, 16, 16}));
     model->close();
     const auto stored = registry.memory.query("Lumbrin", "Skin");
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(std::string(stored->begin(), stored->end() - 1), good);
+    EXPECT_EQ(std::string(stored->begin(), stored->end() - 1), nerrit);
     model.reset(); // before the skin set it uses
 }
 

@@ -186,7 +186,7 @@ TEST(NerritSkins, BrokenAndHostileFoldersLoadWithinBounds) {
         std::vector<uint8_t> up;
         int size; // of the window the face asks for
     };
-    // A face the BMP reader refuses refuses the folder (skin_bounds_test.cpp).
+    // A face the BMP reader refuses is the placeholder too (skin_bounds_test.cpp).
     const Case cases[] = {
         {"missing bitmaps: the black placeholder", {}, 16},
         {"1 x 1 bitmap", bmpOf(1, 1, [](int, int) { return 0x00FF00u; }), 4},
@@ -240,7 +240,14 @@ TEST(ForeignSkinParts, NumberListsAsTheScanReadsThem) {
         {"1,2,3", std::nullopt},
         {"1,2,,4", std::nullopt},
         {"", std::nullopt},
-        {"99999999999,-99999999999,0,0", std::array{INT32_MAX, INT32_MIN, 0, 0}},
+        // 2^31 to 2^32 - 1 are the 32-bit words they write; a number past
+        // them does not parse, wrapped or held at the range's end.
+        {"4294967295,2147483648,-2147483648,2147483647",
+         std::array{-1, INT32_MIN, INT32_MIN, INT32_MAX}},
+        {"1,2,3,4294967296", std::nullopt},
+        {"1,2,-2147483649,4", std::nullopt},
+        {"99999999999,-99999999999,0,0", std::nullopt},
+        {"1,2,3,4,99999999999999999999", std::array{1, 2, 3, 4}}, // never looked at
     };
     for (const Case& c : cases) EXPECT_EQ(parseIntegers<4>(c.text), c.expected) << c.text;
     EXPECT_EQ(shiftedBackColour(colourFromComponents(200, 10, 255)),

@@ -1,18 +1,21 @@
 // Sizes a skin file asks for, held to what a screen can show: windows forced
 // past it are refused with the skin before kept, everything else a file can
 // make the plug-in allocate (images, bitmaps, text strips, fonts) stays
-// within the bounds of the screen and of the skin's pixel budget. The three
-// readers alike.
+// within the bounds of the screen and of the skin's pixel budget; numbers
+// past 32 bits and faces past those bounds are values and pictures that
+// cannot be read. The three readers alike.
 #include "sabrith/screen_limits.h"
 #include "sabrith/skin/skin_drawing.h"
 #include "sabrith/skin/skin_pixels.h"
 #include "sabrith/skin/tests/foreign_skin_fixtures.h"
 #include "sabrith/skin/tests/skin_test_rig.h"
 #include "sabrith/skin/tests/skin_workout.h"
+#include "sabrith/skin/tovrel_skin_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace sabrith::test {
@@ -85,50 +88,158 @@ TEST(SkinBounds, WindowsPastTheScreenAreRefusedWithTheSkinBeforeKept) {
     }
 }
 
-TEST(SkinBounds, NumbersPastThirtyTwoBitsRefuseTheSkin) {
-    // Read wrapped, 2^32 + 1 would be 1 and 2^32 + 275 or 2^64 + 275 would
-    // be 275; read held at the range's end, a list's 2^32 would be 2^31 - 1.
-    const auto tovrel = [](const std::string& keys) {
-        return "[General]\nWindowWidth=275\nWindowHeight=116\n" + keys + "\n";
+int64_t imageField(SkinSet& set, const std::string& name, int32_t SkinImage::*field) {
+    const SkinImage* image = imageNamed(set, name);
+    return image ? int64_t(image->*field) : -999;
+}
+
+TEST(SkinBounds, NumbersPastThirtyTwoBitsReadAsValuesThatDoNotParse) {
+    // Such a number is neither wrapped (2^32 + 1 as 1, 2^64 + 275 as 275)
+    // nor held at the range's end: where a reader reads it, the key takes
+    // its default or leaves its element out, and the skin loads. 2^31 to
+    // 2^32 - 1 are the 32-bit words the profile functions make of them
+    // (4294967295 is 0xFFFFFFFF, -1).
+    const auto ownImage = [](const std::string& keys) {
+        return "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n[S]\nNumImages=1\nImage_1=I\n[I]\n" +
+               keys + "\n";
     };
-    const std::string ownHeader = "[Lumbrin Skin]\nSkinVersion=2\nSkin_1=S\n";
-    const LoadCase cases[] = {
-        {"design width 2^32 + 1", "a.design", tovrel("WindowWidth=4294967297"), false},
-        {"design width 2^32 + 275", "a.design", tovrel("WindowWidth=4294967571"), false},
-        {"design width 2^64 + 275", "a.design", tovrel("WindowWidth=18446744073709551891"), false},
-        {"design width -(2^32 - 275)", "a.design", tovrel("WindowWidth=-4294967021"), false},
+    const auto windowWidth = [](SkinSet& set) -> int64_t {
+        int32_t width = 1, height = 1;
+        set.clampWindowSize(width, height);
+        return width;
+    };
+    const auto fontColour = [](const char* font, uint32_t SkinFont::*colour) {
+        return [font, colour](SkinSet& set) -> int64_t {
+            const auto* found = elementNamed<SkinFont>(set, font, ElementKind::font);
+            return found ? int64_t(found->*colour) : -999;
+        };
+    };
+    const std::string gizmoFont = "NumGizmos=1\nGizmo_1=G\n[G]\nType=TimeInfo\nFont=F\n"
+                                  "Size=50,20\n[F]\nType=Windows\n";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string text;
+        std::function<int64_t(SkinSet&)> read;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"design width 2^32 + 1: the default", "a.design",
+         "[General]\nWindowWidth=4294967297\nWindowHeight=116\n", windowWidth, 100},
+        {"design width 2^64 + 275", "a.design",
+         "[General]\nWindowWidth=18446744073709551891\nWindowHeight=116\n", windowWidth, 100},
+        {"design width -(2^32 - 275)", "a.design",
+         "[General]\nWindowWidth=-4294967021\nWindowHeight=116\n", windowWidth, 100},
+        {"design button left 2^32 + 10", "a.design",
+         "[General]\nWindowWidth=275\n[Button Play]\nLeft=4294967306\n",
+         [](SkinSet& set) {
+             return imageField(set, "Tovrel Image1 - Button Play", &SkinImage::offsetX);
+         },
+         0},
+        {"design button left 2^32 - 1", "a.design",
+         "[General]\nWindowWidth=275\n[Button Play]\nLeft=4294967295\n",
+         [](SkinSet& set) {
+             return imageField(set, "Tovrel Image1 - Button Play", &SkinImage::offsetX);
+         },
+         -1},
+        {"design button top 0xFFFFFFFF", "a.design",
+         "[General]\nWindowWidth=275\n[Button Play]\nTop=0xFFFFFFFF\n",
+         [](SkinSet& set) {
+             return imageField(set, "Tovrel Image1 - Button Play", &SkinImage::offsetY);
+         },
+         -1},
+        {"design gauge width", "a.design",
+         "[General]\nWindowWidth=275\n[Gauge SongPos]\nWidth=4294967396\n",
+         [](SkinSet& set) -> int64_t {
+             const auto* gauge =
+                 elementNamed<Gizmo>(set, "Tovrel Track Progress", ElementKind::gizmo);
+             return gauge ? gauge->width : -999;
+         },
+         100},
         {"design outline point", "a.design",
-         tovrel("UseWindowShape=1\nNumberOfWindowShapePoints=2\nP2x=4294967296"), false},
-        {"design button", "a.design", tovrel("[Button Play]\nLeft=4294967306"), false},
-        {"own minimum", "a.lbs", ownSkin("MinWidth=4294967297"), false},
-        {"own maximum", "a.lbs", ownSkin("MaxWidth=4294967297"), false},
-        {"own image size", "a.lbs", ownSkin("NumImages=1\nImage_1=I\n[I]\nSize=4294967297,116"),
-         false},
-        {"own version 2^32 + 2", "a.lbs",
-         "[Lumbrin Skin]\nSkinVersion=4294967298\nSkin_1=S\n[S]\nMinWidth=10\n", false},
-        {"own event delay", "a.lbs",
-         ownHeader + "[S]\nNumImages=1\nImage_1=I\n[I]\n"
-                     "OnTime=I,4294967296\n",
-         false},
-        {"own colour", "a.lbs",
-         ownSkin("NumImages=1\nImage_1=I\n[I]\nTransparency=Masked\n"
-                 "MaskColor=0,0,4294967296"),
-         false},
-        {"skin.ini rectangle", "skin.ini", "[Coordinates]\nPlay=10,20,4294967326,40\n", false},
-        {"skin.ini colour", "skin.ini", "[Coordinates]\nDisplayColour=0, 0, 18446744073709551616\n",
-         false},
-        // The ends of the range are read as written.
-        {"design ends", "a.design", tovrel("[Button Play]\nLeft=-2147483648\nTop=0x7FFFFFFF"),
-         true},
-        {"own ends", "a.lbs", ownSkin("NumImages=1\nImage_1=I\n[I]\nOffset=2147483647,-2147483648"),
-         true},
-        {"skin.ini ends", "skin.ini", "[Coordinates]\nPlay=-2147483648,2147483647,5,5\n", true},
+         "[General]\nWindowWidth=275\nUseWindowShape=1\nNumberOfWindowShapePoints=3\n"
+         "P1x=5\nP2x=4294967296\nP2y=7\nP3x=9\n",
+         [](SkinSet& set) -> int64_t {
+             const auto figures = readOutlineFigures(set, set.skinPath);
+             return figures.size() == 1 && figures[0].size() == 3 ? figures[0][1].x : -999;
+         },
+         0},
+        {"own minimum width", "a.lbs", ownSkin("MinWidth=4294967297"),
+         [](SkinSet& set) -> int64_t {
+             const auto* skin = elementNamed<Skin>(set, "T", ElementKind::skin);
+             return skin ? skin->minWidth : -999;
+         },
+         0},
+        {"own image size: both defaults", "a.lbs", ownImage("Size=4294967297,116"),
+         [](SkinSet& set) {
+             return imageField(set, "I", &SkinImage::width) * 1000 +
+                    imageField(set, "I", &SkinImage::height);
+         },
+         1001},
+        {"own offset at the words' ends", "a.lbs", ownImage("Offset=4294967295,-2147483648"),
+         [](SkinSet& set) {
+             return imageField(set, "I", &SkinImage::offsetX) +
+                    imageField(set, "I", &SkinImage::offsetY);
+         },
+         -1 - 2147483648LL},
+        {"own offset past a word", "a.lbs", ownImage("Offset=5,-2147483649"),
+         [](SkinSet& set) { return imageField(set, "I", &SkinImage::offsetX); }, 0},
+        {"own drift velocity", "a.lbs", ownImage("DriftVelocity=-4294967296"),
+         [](SkinSet& set) { return imageField(set, "I", &SkinImage::driftVelocity); }, 0},
+        {"own event delay: no event", "a.lbs", ownImage("OnTime=J,4294967296") + "[J]\nSize=2,2\n",
+         [](SkinSet& set) -> int64_t {
+             SkinImage* image = imageNamed(set, "I");
+             return image ? image->events[onTime] == image : -999;
+         },
+         1},
+        {"own mask colour: opaque", "a.lbs",
+         ownImage("Transparency=Masked\nMaskColor=0,0,4294967296"),
+         [](SkinSet& set) { return imageField(set, "I", &SkinImage::transparency); }, 0},
+        {"own text colour: black", "a.lbs", ownImage(gizmoFont + "TextCol=9,9,4294967305"),
+         fontColour("F", &SkinFont::textColour), 0},
+        {"own back colour: white", "a.lbs", ownImage(gizmoFont + "TextBackCol=9,-4294967296,9"),
+         fontColour("F", &SkinFont::backColour), 0xFFFFFF},
+        {"skin.ini rectangle: no control", "skin.ini",
+         "[Coordinates]\nPlay=10,20,4294967326,40\nStop=1,2,3,4\n",
+         [](SkinSet& set) -> int64_t {
+             return (imageNamed(set, "Nerrit Image1 - Play") != nullptr) * 10 +
+                    (imageNamed(set, "Nerrit Image1 - Stop") != nullptr);
+         },
+         1},
+        {"skin.ini rectangle of 2^32 - 1", "skin.ini", "[Coordinates]\nPlay=10,20,4294967295,40\n",
+         [](SkinSet& set) { return imageField(set, "Nerrit Image1 - Play", &SkinImage::width); },
+         -1},
+        {"skin.ini colour: black", "skin.ini",
+         "[Coordinates]\nDisplayBar=0,0,100,14\nDisplayColour=200, 10, 4294967551\n",
+         fontColour("Nerrit Track Font", &SkinFont::textColour), 0},
+        {"skin.ini seek bar: none", "skin.ini",
+         "[Coordinates]\nSeekBar=0,0,18446744073709551716,8\n",
+         [](SkinSet& set) -> int64_t {
+             return int64_t(set.currentSkin->images[0].shownImage->gizmos.size());
+         },
+         0},
+        // Keys no reader reads are never looked at.
+        {"own stray pair", "a.lbs", ownImage("Size=20,10") + "[Stray]\nSize=99999999999,4\n",
+         [](SkinSet& set) { return imageField(set, "I", &SkinImage::width); }, 20},
+        {"skin.ini stray rectangle", "skin.ini",
+         "[Coordinates]\nPlay=10,20,30,40\n[Other]\nPlay=10,20,4294967296,40\n",
+         [](SkinSet& set) { return imageField(set, "Nerrit Image1 - Play", &SkinImage::width); },
+         30},
     };
-    for (const LoadCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SkinRig rig;
-        loadOverAGoodSkin(rig, c);
+        ASSERT_EQ(rig.load(c.text, 100, 100, c.name), 1);
+        EXPECT_TRUE(rig.ui.messages.empty());
+        EXPECT_EQ(rig.set.skinPath, skinFolder + c.name);
+        EXPECT_EQ(c.read(rig.set), c.expected);
     }
+    // A version that does not parse is the default, 1: the file is refused
+    // with the version message, as without the key.
+    SkinRig rig;
+    EXPECT_EQ(
+        rig.load("[Lumbrin Skin]\nSkinVersion=4294967298\nSkin_1=S\n[S]\n", 100, 100, "a.lbs"), 0);
+    EXPECT_EQ(rig.ui.messages.size(), 1u);
 }
 
 TEST(SkinBounds, ATextFilePastItsBoundRefusesTheSkin) {
@@ -155,9 +266,10 @@ TEST(SkinBounds, ATextFilePastItsBoundRefusesTheSkin) {
     }
 }
 
-TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
-    // The face fixes the window: one past a screen, or one whose rows the
-    // file does not hold, would give a window of the placeholder's size.
+TEST(SkinBounds, ANerritFaceTheReaderRefusesIsBlackInThePlaceholdersWindow) {
+    // A face past the one bound, or one whose rows the file does not hold,
+    // cannot be read: the skin loads as with a missing face, black in the
+    // placeholder's 16 x 16 window, and is the skin from then on.
     std::vector<uint8_t> halfRows = bmpOf(40, 30, [](int, int) { return 0x808080u; });
     halfRows.resize(halfRows.size() / 2);
     std::vector<uint8_t> rleCut = rleBmpOf(40, 30, 0x808080, 0);
@@ -177,10 +289,18 @@ TEST(SkinBounds, ANerritFaceTheReaderRefusesRefusesTheSkin) {
         ASSERT_EQ(rig.load(goodSkin, 100, 100, "good.lbs"), 1);
         const std::string path = addNerritSkinFixture(rig.files, "c:\\nerrit\\");
         rig.files.add("c:\\nerrit\\MainUp.bmp", face);
-        EXPECT_EQ(rig.set.loadSkinFile(path), 0);
-        EXPECT_EQ(rig.set.skinPath, skinFolder + std::string("good.lbs"));
+        EXPECT_EQ(rig.set.loadSkinFile(path), 1);
+        EXPECT_EQ(rig.set.skinPath, path);
         ASSERT_NE(rig.set.currentSkin, nullptr);
-        EXPECT_EQ(rig.set.currentSkin->name, "S");
+        EXPECT_EQ(rig.set.currentSkin->name, "Nerrit Skin");
+        int32_t width = 275, height = 116;
+        rig.set.clampWindowSize(width, height);
+        EXPECT_EQ(width, 16);
+        EXPECT_EQ(height, 16);
+        const SkinImage* main = imageNamed(rig.set, "Nerrit Main Image");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(rgbAt(main->pixels, 15, 15), 0u);
+        workOutSkin(rig.set, rig.clock, 16, 16);
     }
 }
 

@@ -70,9 +70,7 @@ uint32_t alphaAt(const DibImage& image, int x, int y) {
 }
 
 SkinImage* imageNamed(SkinSet& set, const std::string& name) {
-    SkinElement* element = set.findElement(name);
-    return element && element->kind == ElementKind::image ? static_cast<SkinImage*>(element)
-                                                          : nullptr;
+    return elementNamed<SkinImage>(set, name, ElementKind::image);
 }
 
 } // namespace sabrith::test

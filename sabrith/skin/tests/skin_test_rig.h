@@ -89,6 +89,12 @@ std::vector<uint8_t> rleBmpOf(int width, int height, uint32_t colour, uint32_t t
 uint32_t rgbAt(const DibImage& image, int x, int y);
 uint32_t alphaAt(const DibImage& image, int x, int y);
 
+// The element of that name when it is of that kind; nullptr otherwise.
+template <class Record>
+Record* elementNamed(SkinSet& set, const std::string& name, ElementKind kind) {
+    SkinElement* element = set.findElement(name);
+    return element && element->kind == kind ? static_cast<Record*>(element) : nullptr;
+}
 SkinImage* imageNamed(SkinSet& set, const std::string& name);
 
 } // namespace sabrith::test
