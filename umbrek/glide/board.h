@@ -1,5 +1,6 @@
 // The one software board behind the C interface: its buffers, texture memory,
-// rendering state and, in its test build, the test options and the trace.
+// rendering state and, in its test build, the test options, the trace and
+// the counters.
 // Internal to the layer.
 #pragma once
 
@@ -63,6 +64,7 @@ struct Board {
     std::vector<std::string> trace;
     // Calls made in this process, for the options that fail only the first N.
     uint32_t queriesMade = 0, opensMade = 0;
+    Counters counters;
 #endif
     bool initialised = false;
     bool open = false;
@@ -76,7 +78,6 @@ struct Board {
     uint32_t textureVersion = 0; // bumped by every texture download and screen open
     RenderState state;
     LfbLock locks[2];
-    Counters counters;
 };
 
 Board& board();
@@ -131,10 +132,16 @@ void trace(const char* name, const Args&... args) {
 bool failsByOption(int32_t option, uint32_t& made);
 // Takes the options of JK_GLIDE_OPTIONS, when it is set, into the board's.
 void readEnvironmentOptions();
+
+// Adds N to one of the counters the tests read.
+inline void tally(uint64_t Counters::*counter, uint64_t n = 1) {
+    board().counters.*counter += n;
+}
 #else
-// The shipped board records no calls.
+// The shipped board records no calls and counts nothing: nobody reads it.
 template <typename... Args>
 void trace(const char*, const Args&...) {}
+inline void tally(uint64_t Counters::*, uint64_t = 1) {}
 #endif
 
 // Drops any lock and the screen's buffers; the window is closed by the caller.

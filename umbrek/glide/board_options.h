@@ -1,8 +1,8 @@
 // The software board's options and counters. The shipped board has no options
 // to set: it runs with every default, so the code behind the others compiles
-// away, and nobody reads what it counts. Its test build (the library the
-// tree's tests link, UMBREK_GLIDE_TEST_HOOKS) lets glide_test.h change the
-// options and read the counters.
+// away, and it keeps no counters, which nobody would read. Its test build
+// (the library the tree's tests link, UMBREK_GLIDE_TEST_HOOKS) lets
+// glide_test.h change the options and read the counters.
 #pragma once
 
 #include <cstdint>

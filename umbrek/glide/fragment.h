@@ -79,8 +79,27 @@ struct Pipeline {
     Sampler sampler;
     // Screen-space derivatives of the texture planes, for the LOD; zero on lines.
     float dSowDx = 0, dTowDx = 0, dOowDx = 0, dSowDy = 0, dTowDy = 0, dOowDy = 0;
-    uint64_t written = 0;
+#if UMBREK_GLIDE_TEST_HOOKS
+    uint64_t written = 0; // fragments, for the test build's counters
+#endif
 };
+
+// Adds N to the fragments the primitive wrote. Only the test build counts
+// them: the shipped board's spans count nothing.
+[[gnu::always_inline]] inline void countWritten([[maybe_unused]] Pipeline& p,
+                                                [[maybe_unused]] uint64_t n) {
+#if UMBREK_GLIDE_TEST_HOOKS
+    p.written += n;
+#endif
+}
+
+// Counts a primitive drawn (COUNTER) and the fragments it wrote.
+inline void tallyDrawn(uint64_t Counters::*counter, [[maybe_unused]] const Pipeline& p) {
+    tally(counter);
+#if UMBREK_GLIDE_TEST_HOOKS
+    tally(&Counters::pixels, p.written);
+#endif
+}
 
 // Resolves the state into `p`; false when nothing can be drawn (no screen).
 bool preparePipeline(Pipeline& p);
@@ -355,7 +374,7 @@ template <bool Opaque>
     }
     if (p.colourWrite) p.colour[at] = uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
     if (p.depthWrite) p.depth[at] = uint16_t(biased);
-    ++p.written;
+    countWritten(p, 1);
 }
 
 // Runs one fragment at `at` (its colour pixel; the depth pixel at the same

@@ -208,7 +208,7 @@ void grBufferSwap(int interval) {
     if (!ready()) return;
     Board& b = board();
     std::copy(b.colour[1].begin(), b.colour[1].end(), b.colour[0].begin());
-    ++b.counters.swaps;
+    tally(&Counters::swaps);
     presenterShow();
 }
 

@@ -249,7 +249,7 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
     // No pixel centre inside (a far sprite smaller than a pixel, or all of it
     // clipped): the triangle counts as drawn, with nothing to resolve.
     if (box.empty()) {
-        ++b.counters.triangles;
+        tally(&Counters::triangles);
         return;
     }
     Pipeline p;
@@ -265,8 +265,7 @@ void grDrawTriangle(const GrVertex* va, const GrVertex* vb, const GrVertex* vc) 
         const bool exact = spans.exactRows && !RowPlanes(planes, y).shortCuts();
         (exact ? spans.exactRows : spans.span)(p, planes, y, int(from), int(to));
     }
-    ++b.counters.triangles;
-    b.counters.pixels += p.written;
+    tallyDrawn(&Counters::triangles, p);
 }
 
 // A one-pixel line: the pixels containing the points a + (b − a)·i/n for
@@ -319,9 +318,7 @@ void grDrawLine(const GrVertex* va, const GrVertex* vb) {
         f.t = mix(va->tmuvtx[0].tow, vb->tmuvtx[0].tow, t) * f.w;
         point(p, int(fx), int(fy), f);
     }
-    Board& b = board();
-    ++b.counters.lines;
-    b.counters.pixels += p.written;
+    tallyDrawn(&Counters::lines, p);
 }
 
 } // extern "C"

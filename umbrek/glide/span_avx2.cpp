@@ -448,6 +448,32 @@ struct SixteenAhead {
     }
 };
 
+// The fragments a span wrote, counted lane by lane as its groups finish and
+// summed once at its end (countWritten()): in the test build only, the
+// shipped spans count nothing.
+struct WrittenSixteen {
+#if UMBREK_GLIDE_TEST_HOOKS
+    V count; // at most 32767 groups a span
+    // Its own constructor: the implicit one would not be compiled for AVX2.
+    [[gnu::always_inline]] WrittenSixteen() : count(_mm256_setzero_si256()) {}
+    [[gnu::always_inline]] void add(V mask) {
+        count = _mm256_sub_epi16(count, mask);
+    }
+    uint64_t total() const {
+        const V pairs = _mm256_madd_epi16(count, _mm256_set1_epi16(1));
+        const __m128i four =
+            _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+        const __m128i two = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
+        return uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(two, _mm_shuffle_epi32(two, 0xB1))));
+    }
+#else
+    [[gnu::always_inline]] void add(V) {}
+    uint64_t total() const {
+        return 0;
+    }
+#endif
+};
+
 // A group's second half: the iterated colour, the filter and the finish
 // with the combine KNOWN fixes or the state's. The fragments are made for
 // each group: kept whole across the groups, they would live in memory.
@@ -459,7 +485,7 @@ struct SixteenFinish {
     // The texel's red, green, blue and alpha for a texture of one colour;
     // alpha 255 for a 5-6-5 texture.
     V texel[4] = {};
-    V written = _mm256_setzero_si256(); // lanes written, at most 32767 groups a span
+    WrittenSixteen written;
 
     [[gnu::always_inline]] SixteenFinish(const Pipeline& p, const int32_t* fixed,
                                          const int32_t* steps)
@@ -481,8 +507,7 @@ struct SixteenFinish {
         if (_mm256_testz_si256(e.live, e.live)) return;
         e.tr = texel[0], e.tg = texel[1], e.tb = texel[2], e.ta = texel[3];
         if (fetch) filterSixteen(a.quads, e.tr, e.tg, e.tb);
-        written =
-            _mm256_sub_epi16(written, finishSixteen<blend, known>(finishing, e, colour, depth));
+        written.add(finishSixteen<blend, known>(finishing, e, colour, depth));
     }
 };
 
@@ -544,11 +569,7 @@ void drawSixteen(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
             std::copy_n(depthCopy, n, p.depth + at);
         }
     }
-    const V pairs = _mm256_madd_epi16(finish.written, _mm256_set1_epi16(1));
-    const __m128i four =
-        _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-    const __m128i two = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
-    p.written += uint32_t(_mm_cvtsi128_si32(_mm_add_epi32(two, _mm_shuffle_epi32(two, 0xB1))));
+    countWritten(p, finish.written.total());
 }
 
 struct SixteenSpans {

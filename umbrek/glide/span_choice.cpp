@@ -5,9 +5,11 @@
 namespace umbrek::glide {
 
 SpanChoice chooseSpans(const Pipeline& p, const Plane* planes) {
+#if UMBREK_GLIDE_TEST_HOOKS
     // The tests' reference, fragment by fragment: what every other span is
     // held to.
     if (options().generalSpans) return {referenceSpan(p)};
+#endif
 #if defined(__SSE2__)
     // Fog, chroma key and the other blends are the staged spans' alone.
     if (simdBlendOf(p) != SimdBlend::None) {

@@ -1,61 +1,12 @@
-// The spans without SIMD: the reference spans, one whole fragment after the
-// other through shade(), and the staged spans, which give every fragment the
-// same in stages and draw the states the SIMD spans do not cover (fog,
-// chroma key, the other blends), and every state in a build without SSE2.
+// The staged spans: the spans without SIMD, which give every fragment what
+// the reference spans' shade() gives it, in stages, and draw the states the
+// SIMD spans do not cover (fog, chroma key, the other blends), and every
+// state in a build without SSE2.
 #include "umbrek/glide/spans.h"
 
 namespace umbrek::glide {
 
 namespace {
-
-// 1/w of COUNT pixels of row Y from FROM on and, textured, w and the texture
-// coordinates divided by it, in a loop of its own that the compiler can
-// vectorise.
-template <bool Textured>
-void perspectiveRun(const Plane* planes, int y, int from, int count, float* oow, float* w, float* s,
-                    float* t) {
-    const float oowRow = planes[Oow].at(0, y), sowRow = planes[Sow].at(0, y);
-    const float towRow = planes[Tow].at(0, y);
-    for (int i = 0; i < count; ++i) {
-        const float fx = float(from + i);
-        oow[i] = oowRow + planes[Oow].dx * fx;
-        if (Textured) {
-            w[i] = 1.0f / oow[i];
-            s[i] = (sowRow + planes[Sow].dx * fx) * w[i];
-            t[i] = (towRow + planes[Tow].dx * fx) * w[i];
-        }
-    }
-}
-
-// The reference span: one fragment after the other through shade().
-template <bool Textured, bool DepthTest, bool Opaque>
-void drawReference(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
-    const size_t row = size_t(y) * size_t(p.pitch);
-    int32_t fixed[4], step[4];
-    spanColourSteps(planes, y, x0, x1, fixed, step);
-    // The perspective division of a run of pixels first, in a loop of its
-    // own that the compiler can vectorise, then the fragments.
-    constexpr int run = 32;
-    float oow[run], w[run], s[run], t[run];
-    for (int from = x0; from < x1; from += run) {
-        const int count = std::min(run, x1 - from);
-        perspectiveRun<Textured>(planes, y, from, count, oow, w, s, t);
-        for (int i = 0; i < count; ++i) {
-            Fragment f;
-            f.r = std::clamp(fixed[0] >> 16, 0, 255);
-            f.g = std::clamp(fixed[1] >> 16, 0, 255);
-            f.b = std::clamp(fixed[2] >> 16, 0, 255);
-            f.a = std::clamp(fixed[3] >> 16, 0, 255);
-            f.oow = oow[i];
-            if (Textured)
-                f.w = w[i], f.s = s[i], f.t = t[i];
-            else
-                f.w = f.s = f.t = 0;
-            shade<Textured, DepthTest, Opaque>(p, row + size_t(from + i), f);
-            for (int c = 0; c < 4; ++c) fixed[c] += step[c];
-        }
-    }
-}
 
 // The span of a triangle in stages over runs of pixels, each stage a loop of
 // its own: the perspective division, the depth and its test, the texels of
@@ -114,26 +65,12 @@ void drawStaged(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
     }
 }
 
-// Both kinds of span for each variant().
-template <template <bool, bool, bool> class Span>
-constexpr SpanFn byVariant[8] = {Span<false, false, false>::draw, Span<false, false, true>::draw,
-                                 Span<false, true, false>::draw,  Span<false, true, true>::draw,
-                                 Span<true, false, false>::draw,  Span<true, false, true>::draw,
-                                 Span<true, true, false>::draw,   Span<true, true, true>::draw};
-template <bool Textured, bool DepthTest, bool Opaque>
-struct Reference {
-    static constexpr SpanFn draw = drawReference<Textured, DepthTest, Opaque>;
-};
 template <bool Textured, bool DepthTest, bool Opaque>
 struct Staged {
     static constexpr SpanFn draw = drawStaged<Textured, DepthTest, Opaque>;
 };
 
 } // namespace
-
-SpanFn referenceSpan(const Pipeline& p) {
-    return byVariant<Reference>[variant(p)];
-}
 
 SpanFn stagedSpan(const Pipeline& p) {
     return byVariant<Staged>[variant(p)];

@@ -578,16 +578,26 @@ template <Finishing known = Finishing{}>
 }
 
 // The fragments a span wrote, counted lane by lane as its groups finish and
-// summed once at its end.
+// summed once at its end (countWritten()): in the test build only, the
+// shipped spans count nothing.
 struct WrittenLanes {
+#if UMBREK_GLIDE_TEST_HOOKS
     __m128i count = _mm_setzero_si128(); // at most 32767 groups a span
-    [[gnu::always_inline]] void add(__m128i mask) { count = _mm_sub_epi16(count, mask); }
+    [[gnu::always_inline]] void add(__m128i mask) {
+        count = _mm_sub_epi16(count, mask);
+    }
     uint64_t total() const {
         __m128i sum = _mm_madd_epi16(count, _mm_set1_epi16(1));
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
         sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
         return uint64_t(uint32_t(_mm_cvtsi128_si32(sum)));
     }
+#else
+    [[gnu::always_inline]] void add(__m128i) {}
+    uint64_t total() const {
+        return 0;
+    }
+#endif
 };
 
 // Which lanes of a span's groups of eight lie before its end, from each
@@ -724,7 +734,7 @@ void drawEight(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         }
         group.template finish<blend>(finishing, e, written);
     }
-    p.written += written.total();
+    countWritten(p, written.total());
 }
 
 // A group's first half in the spans of one 5-6-5 level: its depth and
@@ -848,7 +858,7 @@ void drawQuadsEight(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         finish(ahead(fxLow, g.depth, lanes.live()), g.colour, g.depth);
         g.writeBack();
     }
-    p.written += finish.written.total();
+    countWritten(p, finish.written.total());
 }
 
 // The span of a triangle whose colour, alpha and 1/w are the same all over
@@ -890,7 +900,7 @@ void drawFlatEight(Pipeline& p, const Plane* planes, int y, int x0, int x1) {
         }
         group.template finish<blend>(finishing, e, written);
     }
-    p.written += written.total();
+    countWritten(p, written.total());
 }
 
 // One span for each depth test and blend: its loop holds only the test and

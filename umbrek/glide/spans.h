@@ -1,7 +1,7 @@
 // The spans of a triangle's rows: the planes they iterate, the kinds of span
-// and the one choice among them. The reference spans (span_scalar.cpp) run
-// one whole fragment after the other through shade(); every other span
-// gives each fragment what they give it:
+// and the one choice among them. The reference spans (span_reference.cpp,
+// in the board's test build only) run one whole fragment after the other
+// through shade(); every other span gives each fragment what they give it:
 // - the staged spans (span_scalar.cpp), every state, in stages over runs of
 //   pixels;
 // - the eight-wide spans with SSE2 (span_sse2.cpp), the baseline of every
@@ -122,6 +122,33 @@ inline void spanColourSteps(const Plane* planes, int y, int x0, int x1, int32_t*
     }
 #endif
 }
+
+// 1/w of COUNT pixels of row Y from FROM on and, textured, w and the texture
+// coordinates divided by it, in a loop of its own that the compiler can
+// vectorise: the first stage of the spans without SIMD.
+template <bool Textured>
+void perspectiveRun(const Plane* planes, int y, int from, int count, float* oow, float* w, float* s,
+                    float* t) {
+    const float oowRow = planes[Oow].at(0, y), sowRow = planes[Sow].at(0, y);
+    const float towRow = planes[Tow].at(0, y);
+    for (int i = 0; i < count; ++i) {
+        const float fx = float(from + i);
+        oow[i] = oowRow + planes[Oow].dx * fx;
+        if (Textured) {
+            w[i] = 1.0f / oow[i];
+            s[i] = (sowRow + planes[Sow].dx * fx) * w[i];
+            t[i] = (towRow + planes[Tow].dx * fx) * w[i];
+        }
+    }
+}
+
+// A kind of span without SIMD for each variant(): SPAN<textured, depth
+// test, opaque>::draw.
+template <template <bool, bool, bool> class Span>
+inline constexpr SpanFn byVariant[8] = {
+    Span<false, false, false>::draw, Span<false, false, true>::draw, Span<false, true, false>::draw,
+    Span<false, true, true>::draw,   Span<true, false, false>::draw, Span<true, false, true>::draw,
+    Span<true, true, false>::draw,   Span<true, true, true>::draw};
 
 // The blends the SIMD spans cover.
 enum class SimdBlend : uint8_t { Opaque, Alpha, Additive, Multiply, AddBoth, None };
@@ -258,7 +285,9 @@ struct FinishState {
 };
 
 // The spans of each kind for the pipeline's state.
+#if UMBREK_GLIDE_TEST_HOOKS
 SpanFn referenceSpan(const Pipeline& p);
+#endif
 SpanFn stagedSpan(const Pipeline& p);
 #if defined(__SSE2__)
 SpanFn eightSpan(const Pipeline& p);      // any texture

@@ -57,7 +57,7 @@ void grTexDownloadMipMap(GrChipID_t tmu, FxU32 start, FxU32 levels, GrTexInfo* i
         for (uint32_t i = 0; i < layout.size / 2; ++i) jk::storeLe16(dst + 2 * i, texels[i]);
     }
     ++b.textureVersion;
-    ++b.counters.textureDownloads;
+    tally(&Counters::textureDownloads);
 }
 
 void grTexDownloadTable(GrChipID_t tmu, GrTexTable_t type, void* data) {
@@ -71,7 +71,7 @@ void grTexDownloadTable(GrChipID_t tmu, GrTexTable_t type, void* data) {
     else
         return;
     ++b.tableVersion;
-    ++b.counters.tableDownloads;
+    tally(&Counters::tableDownloads);
 }
 
 void grTexSource(GrChipID_t tmu, FxU32 start, FxU32 levels, GrTexInfo* info) {
