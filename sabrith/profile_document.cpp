@@ -25,10 +25,6 @@ bool sameName(std::string_view a, std::string_view b) {
     });
 }
 
-} // namespace
-
-namespace {
-
 // A number text as the profile functions read it: its sign, the low 32 bits
 // of its digits' value (what they give) and that value up to where no 32-bit
 // value holds it (withDigit).
