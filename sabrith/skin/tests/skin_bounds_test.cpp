@@ -136,6 +136,12 @@ TEST(SkinBounds, NumbersPastThirtyTwoBitsReadAsValuesThatDoNotParse) {
              return imageField(set, "Tovrel Image1 - Button Play", &SkinImage::offsetX);
          },
          0},
+        {"design button left -2^31 - 1", "a.design",
+         "[General]\nWindowWidth=275\n[Button Play]\nLeft=-2147483649\n",
+         [](SkinSet& set) {
+             return imageField(set, "Tovrel Image1 - Button Play", &SkinImage::offsetX);
+         },
+         0},
         {"design button left 2^32 - 1", "a.design",
          "[General]\nWindowWidth=275\n[Button Play]\nLeft=4294967295\n",
          [](SkinSet& set) {
@@ -149,7 +155,7 @@ TEST(SkinBounds, NumbersPastThirtyTwoBitsReadAsValuesThatDoNotParse) {
          },
          -1},
         {"design gauge width", "a.design",
-         "[General]\nWindowWidth=275\n[Gauge SongPos]\nWidth=4294967396\n",
+         "[General]\nWindowWidth=275\n[Gauge SongPos]\nWidth=4294967397\n",
          [](SkinSet& set) -> int64_t {
              const auto* gauge =
                  elementNamed<Gizmo>(set, "Tovrel Track Progress", ElementKind::gizmo);
@@ -158,7 +164,7 @@ TEST(SkinBounds, NumbersPastThirtyTwoBitsReadAsValuesThatDoNotParse) {
          100},
         {"design outline point", "a.design",
          "[General]\nWindowWidth=275\nUseWindowShape=1\nNumberOfWindowShapePoints=3\n"
-         "P1x=5\nP2x=4294967296\nP2y=7\nP3x=9\n",
+         "P1x=5\nP2x=4294967297\nP2y=7\nP3x=9\n",
          [](SkinSet& set) -> int64_t {
              const auto figures = readOutlineFigures(set, set.skinPath);
              return figures.size() == 1 && figures[0].size() == 3 ? figures[0][1].x : -999;
@@ -184,7 +190,7 @@ TEST(SkinBounds, NumbersPastThirtyTwoBitsReadAsValuesThatDoNotParse) {
          -1 - 2147483648LL},
         {"own offset past a word", "a.lbs", ownImage("Offset=5,-2147483649"),
          [](SkinSet& set) { return imageField(set, "I", &SkinImage::offsetX); }, 0},
-        {"own drift velocity", "a.lbs", ownImage("DriftVelocity=-4294967296"),
+        {"own drift velocity", "a.lbs", ownImage("DriftVelocity=-4294967295"),
          [](SkinSet& set) { return imageField(set, "I", &SkinImage::driftVelocity); }, 0},
         {"own event delay: no event", "a.lbs", ownImage("OnTime=J,4294967296") + "[J]\nSize=2,2\n",
          [](SkinSet& set) -> int64_t {
