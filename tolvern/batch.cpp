@@ -38,15 +38,31 @@ std::string xmNameFor(const std::string& ymName) {
     return (inLastComponent ? ymName.substr(0, dot) : ymName) + ".xm";
 }
 
-bool convertYmFile(const std::string& ymName, MessageSink* sink) {
+namespace {
+
+// false when the XM file or a digidrum's sample file was not written.
+bool convertYmFile(const std::string& ymName, const std::vector<ReadFile>& read,
+                   MessageSink* sink) {
     auto song = std::make_unique<_corvel_YM>(sink);
     // A failed load has told why; its XM file is not touched.
     if (!song->LoadFile(ymName.c_str())) return false;
     const std::string xmName = xmNameFor(ymName);
-    if (!sparesYmFile(*song, ymName, xmName, sink)) return false;
+    if (!sparesReadFiles(*song, read, xmName, sink)) return false;
     auto module = std::make_unique<XmModule>();
     auto channels = std::make_unique<XmChannel[]>(kXmChannels);
     return song->Convert(xmName.c_str(), *module, channels.get()) == 1;
+}
+
+} // namespace
+
+int convertYmFiles(const std::vector<std::string>& names, MessageSink* sink) {
+    // Taken before the first conversion writes: a file a later name opens may
+    // be one an earlier conversion would write.
+    const std::vector<ReadFile> read = filesReadFrom(names);
+    int failed = 0;
+    for (const std::string& name : names)
+        if (!convertYmFile(name, read, sink)) ++failed;
+    return failed;
 }
 
 } // namespace tolvern

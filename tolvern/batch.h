@@ -17,9 +17,10 @@ std::vector<std::string> splitCommandLine(const char* commandLine);
 // The name cut at the last "." of its last path component, plus ".xm".
 std::string xmNameFor(const std::string& ymName);
 
-// Loads, converts and writes one file; false when the XM file or a digidrum's
-// sample file was not written (never over the YM file itself).
-bool convertYmFile(const std::string& ymName, MessageSink* sink);
+// Loads, converts and writes each file of a command line in turn, none over
+// any file the line names (the one it converts, one before or after it); the
+// others go on after a failure. The number of names not converted.
+int convertYmFiles(const std::vector<std::string>& names, MessageSink* sink);
 
 } // namespace tolvern
 

@@ -26,6 +26,23 @@ class TolvernTest(TwinTest):
         for name in files[WIN32]:
             self.assertTwins({b: f[name] for b, f in files.items()}, name)
 
+    def test_no_file_the_run_names_is_written_over(self):
+        # The first YM is named as the drum's sample file; the second's drum
+        # would go there too. Both are refused and keep their bytes.
+        with open(DEMO, "rb") as f:
+            song = f.read()
+        for b in BUILDS:
+            folder = self.folder[b]
+            for name in ("sample16.smp", "a.ym"):
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(song)
+            rc, out, err = b.run(b.dist("tolvern.exe"), "sample16.smp", "a.ym", cwd=folder,
+                                 timeout=120)
+            self.assertEqual(rc, 1, "%d-bit: %s%s" % (b.bits, out, err))
+            self.assertEqual(sorted(os.listdir(folder)), ["a.ym", "sample16.smp"], b.bits)
+            for name in ("sample16.smp", "a.ym"):
+                self.assertEqual(read_bytes(os.path.join(folder, name)), song, b.bits)
+
 
 if __name__ == "__main__":
     main()

@@ -2,10 +2,12 @@
 #include "tolvern/batch.h"
 #include "tolvern/tests/demo_song.h"
 #include "tolvern/tests/recording_sink.h"
+#include "tolvern/ym_overwrite_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 using namespace tolvern;
 using namespace tolvern::test;
@@ -47,12 +49,12 @@ TEST(Batch, ConvertsPackedFilesAndRefusesOthers) {
     TempDir dir;
     writeFile(dir / "demo.ym", packLh5(buildYm(demoSong()), dir.path()));
     RecordingSink sink;
-    EXPECT_TRUE(convertYmFile(dir / "demo.ym", &sink));
+    EXPECT_EQ(convertYmFiles({dir / "demo.ym"}, &sink), 0);
     EXPECT_TRUE(fileExists(dir / "demo.xm"));
     EXPECT_TRUE(fileExists(dir / "sample16.smp"));
     EXPECT_TRUE(sink.messages.empty());
 
-    EXPECT_FALSE(convertYmFile("", &sink));
+    EXPECT_EQ(convertYmFiles({""}, &sink), 1);
     EXPECT_EQ(sink.messages, std::vector<std::string>{"Not found : "});
     EXPECT_FALSE(fileExists(dir / ".xm"));
 }
@@ -63,24 +65,94 @@ TEST(Batch, ADigidrumFileNotWrittenFailsTheConversion) {
     writeFile(dir / "demo.ym", packLh5(buildYm(demoSong()), dir.path()));
     std::filesystem::create_directory(dir / "sample16.smp"); // a folder takes its name
     RecordingSink sink;
-    EXPECT_FALSE(convertYmFile(dir / "demo.ym", &sink));
+    EXPECT_EQ(convertYmFiles({dir / "demo.ym"}, &sink), 1);
     EXPECT_EQ(sink.messages, std::vector<std::string>{"Not written : sample16.smp"});
     EXPECT_TRUE(fileExists(dir / "demo.xm"));
 }
 
 TEST(Batch, AYmFileNamedXmIsNotWrittenOver) {
-    // Windows opens "song.xm " as song.xm.
-    for (const char* name : {"song.xm", "SONG.XM", "song.Xm", "song.xm ", "song.XM  "}) {
+    // Its XM file's name is its own. (How Windows spells one file in other
+    // ways, the Wine tests show.)
+    TempDir dir;
+    const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), dir.path());
+    writeFile(dir / "song.xm", packed);
+    RecordingSink sink;
+    EXPECT_EQ(convertYmFiles({dir / "song.xm"}, &sink), 1);
+    EXPECT_EQ(sink.messages,
+              std::vector<std::string>{"Would be replaced by its XM file : " + (dir / "song.xm")});
+    EXPECT_EQ(readFile(dir / "song.xm"), packed);
+    EXPECT_FALSE(fileExists(dir / "sample16.smp"));
+}
+
+TEST(Batch, AFileIsKnownByWhatItIsNotByItsName) {
+    // One file under several spellings is the file a run reads; another file
+    // of that name, or a name of no file, is not.
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    writeFile(dir / "sample16.smp", {1, 2, 3});
+    writeFile(dir / "sub/sample16.smp", {1, 2, 3});
+    std::filesystem::create_hard_link(dir / "sample16.smp", dir / "linked.ym");
+    struct Case {
+        std::string given;
+        bool same;
+    } cases[] = {
+        {"sample16.smp", true},        {"./sample16.smp", true}, {dir / "sample16.smp", true},
+        {"sub/../sample16.smp", true}, {"linked.ym", true},      {"sub/sample16.smp", false},
+        {"SAMPLE16.SMP", false}, // names here keep their case: no such file
+        {"missing.ym", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileWrittenOver(filesReadFrom({c.given}), "sample16.smp") != nullptr, c.same)
+            << c.given;
+        // The other way round too: the written name is the one spelt oddly.
+        const std::vector<ReadFile> read = filesReadFrom({"sample16.smp"});
+        EXPECT_EQ(fileWrittenOver(read, c.given) != nullptr, c.same) << c.given;
+    }
+    EXPECT_EQ(fileWrittenOver({}, "sample16.smp"), nullptr);
+}
+
+TEST(Batch, NoConversionWritesOverAFileItsCommandLineNames) {
+    // Each run's YM files all hold the demo song, digidrum and all. A file
+    // another name of the run would write is kept, whether it comes before or
+    // after that name; the other names still convert.
+    TempDir packing;
+    const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), packing.path());
+    const std::string sampleRefused = "Would be replaced by its sample file : sample16.smp";
+    using Names = std::vector<std::string>;
+    struct Case {
+        Names names;
+        int failed;
+        Names messages;
+        Names written; // every file the run wrote
+    } cases[] = {
+        {{"sample16.smp", "a.ym"}, 2, {sampleRefused, sampleRefused}, {}},
+        {{"a.ym", "sample16.smp"}, 2, {sampleRefused, sampleRefused}, {}},
+        {{"a.ym", "a.xm"},
+         2,
+         {"Would be replaced by its XM file : a.xm", "Would be replaced by its XM file : a.xm"},
+         {}},
+        {{"b/a.ym", "a.xm"},
+         1,
+         {"Would be replaced by its XM file : a.xm"},
+         {"b/a.xm", "sample16.smp"}},
+        {{"b/a.ym", "b/c.ym"}, 0, {}, {"b/a.xm", "b/c.xm", "sample16.smp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[0] + " " + c.names[1]);
         TempDir dir;
-        const std::vector<uint8_t> packed = packLh5(buildYm(demoSong()), dir.path());
-        writeFile(dir / name, packed);
+        std::filesystem::create_directory(dir / "b");
+        for (const std::string& name : c.names) writeFile(dir / name, packed);
         RecordingSink sink;
-        EXPECT_FALSE(convertYmFile(dir / name, &sink)) << name;
-        EXPECT_EQ(sink.messages,
-                  std::vector<std::string>{"Would be replaced by its XM file : " + (dir / name)})
-            << name;
-        EXPECT_EQ(readFile(dir / name), packed) << name;
-        EXPECT_FALSE(fileExists(dir / "sample16.smp")) << name;
+        EXPECT_EQ(convertYmFiles(c.names, &sink), c.failed);
+        EXPECT_EQ(sink.messages, c.messages);
+        for (const std::string& name : c.names) EXPECT_EQ(readFile(dir / name), packed) << name;
+        std::set<std::string> files(c.names.begin(), c.names.end());
+        files.insert(c.written.begin(), c.written.end());
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (entry.is_regular_file())
+                found.insert(entry.path().lexically_relative(dir.path()).generic_string());
+        EXPECT_EQ(found, files);
     }
 }
 
@@ -106,7 +178,7 @@ TEST(Batch, AYmFileNamedLikeItsSampleFileIsNotWrittenOver) {
         writeFile(dir / c.file, packed);
         const std::string name = *c.name ? c.name : dir / c.file;
         RecordingSink sink;
-        EXPECT_EQ(convertYmFile(name, &sink), !c.refused) << name;
+        EXPECT_EQ(convertYmFiles({name}, &sink), c.refused ? 1 : 0) << name;
         EXPECT_EQ(readFile(dir / c.file), packed) << name;
         EXPECT_EQ(fileExists(xmNameFor(dir / c.file)), !c.refused) << name;
         if (c.refused)

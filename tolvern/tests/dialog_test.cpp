@@ -143,8 +143,10 @@ bool screenshot(HWND window, const std::string& path) {
 
 // The dialog's files and the program's working folder. It lives on the
 // prefix's own drive, where the common file dialogs work (on the drive that
-// maps the Unix root they cannot read the volume and never close), named
-// after this process so that no other run shares it.
+// maps the Unix root they cannot read the volume and never close), in a
+// folder named after this process so that no other run shares it. Its own
+// name has a right quote, 0x92 in code page 1252 (the ANSI code page here),
+// where a byte is not the character of the same number.
 class Folder {
 public:
     Folder() {
@@ -152,20 +154,25 @@ public:
         if (!GetTempPathA(MAX_PATH, temp))
             throw std::runtime_error("no temporary folder: error " +
                                      std::to_string(GetLastError()));
-        path_ = std::string(temp) + "tolvern-dialog-" + std::to_string(GetCurrentProcessId());
-        if (!CreateDirectoryA(path_.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            throw std::runtime_error("cannot make the folder " + path_ + ": error " +
-                                     std::to_string(GetLastError()));
+        parent_ = std::string(temp) + "tolvern-dialog-" + std::to_string(GetCurrentProcessId());
+        path_ = parent_ + "\\Don\x92t Stop";
+        for (const std::string& folder : {parent_, path_})
+            if (!CreateDirectoryA(folder.c_str(), nullptr) &&
+                GetLastError() != ERROR_ALREADY_EXISTS)
+                throw std::runtime_error("cannot make the folder " + folder + ": error " +
+                                         std::to_string(GetLastError()));
     }
     ~Folder() {
         for (const char* name : {"song.ym", "bad.ym", "out.xm", "sample16.smp"})
             DeleteFileA((*this / name).c_str());
         RemoveDirectoryA(path_.c_str());
+        RemoveDirectoryA(parent_.c_str());
     }
     std::string operator/(const char* name) const { return path_ + "\\" + name; }
     const std::string& path() const { return path_; }
 
 private:
+    std::string parent_;
     std::string path_;
 };
 
@@ -241,6 +248,8 @@ TEST(Dialog, ChooseConvertRefuseAndLeave) {
 
     // A YM file named as its digidrum's sample file, in the working folder
     // where that file goes: told in a box, and neither it nor the XM written.
+    // The file is the same whatever the case and code page of its name.
+    ASSERT_EQ(GetACP(), 1252u);
     ASSERT_TRUE(CopyFileA((folder / "song.ym").c_str(), (folder / "SAMPLE16.SMP").c_str(), FALSE));
     const std::string song = readAll(folder / "song.ym");
     chooseFile(pid, main, 101, folder / "SAMPLE16.SMP");

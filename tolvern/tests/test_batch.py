@@ -103,27 +103,88 @@ class BatchTest(TempDirTest):
                 with open(xm, "rb") as f:
                     self.assertEqual(f.read(), b"the user's own file")
 
-    def test_a_ym_named_as_its_sample_file_is_not_written_over(self):
-        # The digidrum's sample file goes to the working folder: a YM file
-        # there of that name, however it is spelt, would become the drum.
+    def windows_path(self, name):
+        return "Z:" + self.path(name).replace("/", "\\")
+
+    def assert_run_keeps(self, names, songs, messages, cwd=None):
+        """Runs the names from cwd (the test's folder by default) over the YM
+        files in songs (name: bytes, all written first); every one keeps its
+        bytes and the run exits 1 after telling messages, in order."""
+        for name in os.listdir(self.tmp):
+            if os.path.isdir(self.path(name)):
+                shutil.rmtree(self.path(name))
+            else:
+                os.remove(self.path(name))
+        for name, data in songs.items():
+            os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
+            with open(self.path(name), "wb") as f:
+                f.write(data)
+        rc, out, err = run_windows(EXE, *names, cwd=cwd or self.tmp, timeout=60)
+        self.assertEqual(rc, 1)
+        # The program writes its messages in the ANSI code page, 1252 here.
+        told = (out + err).encode("latin-1").decode("cp1252", "replace").replace("\r", "")
+        self.assertEqual([l.strip() for l in told.splitlines()], [m.strip() for m in messages])
+        for name, data in songs.items():
+            with open(self.path(name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+
+    def test_a_ym_is_known_by_its_file_whatever_its_name(self):
+        # The demo YM has a digidrum, whose sample file goes to the working
+        # folder: a YM file there of that name, however it is spelt, would
+        # become the drum; a YM named as its own XM file would become that.
         with open(DEMO, "rb") as f:
             song = f.read()
-        full = "Z:" + self.path("sample16.smp").replace("/", "\\")
-        for stored, given in (("sample16.smp", "sample16.smp"), ("SAMPLE16.SMP", "sample16.smp"),
-                              ("sample16.smp", "SAMPLE16.SMP"), ("sample16.smp", "sample16.smp. "),
-                              ("sample16.smp", full)):
+        sample = "Would be replaced by its sample file : "
+        xm = "Would be replaced by its XM file : "
+        odd = "Don\u2019t Stop"  # a right quote: 0x92 in code page 1252
+        cases = (
+            ("sample16.smp", "sample16.smp"), ("SAMPLE16.SMP", "sample16.smp"),
+            ("sample16.smp", "SAMPLE16.SMP"), ("sample16.smp", "sample16.smp. "),
+            ("sample16.smp", self.windows_path("sample16.smp")),
+        )
+        for stored, given in cases:
             with self.subTest(stored=stored, given=given):
-                for name in os.listdir(self.tmp):
-                    os.remove(self.path(name))
-                with open(self.path(stored), "wb") as f:
-                    f.write(song)
-                rc, out, err = self.convert(given)
-                self.assertEqual(rc, 1)
-                self.assertEqual((out + err).replace("\r", "").strip(),
-                                 ("Would be replaced by its sample file : " + given).strip())
-                self.assertEqual(os.listdir(self.tmp), [stored])
-                with open(self.path(stored), "rb") as f:
-                    self.assertEqual(f.read(), song)
+                self.assert_run_keeps([given], {stored: song}, [sample + given])
+        for stored, given in (("song.xm", "song.xm"), ("song.xm", "SONG.XM"),
+                              ("song.xm", "song.xm "), ("song.XM", "song.Xm  ")):
+            with self.subTest(stored=stored, given=given):
+                self.assert_run_keeps([given], {stored: song}, [xm + given])
+        with self.subTest(folder=odd):
+            given = self.windows_path(odd + "/sample16.smp")
+            self.assert_run_keeps([given], {odd + "/sample16.smp": song}, [sample + given],
+                                  cwd=self.path(odd))
+        with self.subTest(names="a YM with a drum, then another"):
+            self.assert_run_keeps(["sample16.smp", "a.ym"], {"sample16.smp": song, "a.ym": song},
+                                  [sample + "sample16.smp"] * 2)
+            self.assertFalse(os.path.exists(self.path("a.xm")))
+        with self.subTest(names="a YM, then a YM named as its XM file"):
+            self.assert_run_keeps(["a.ym", "a.xm"], {"a.ym": song, "a.xm": song}, [xm + "a.xm"] * 2)
+
+    def test_a_folder_past_ascii_converts_as_any_other(self):
+        odd = self.path("Don\u2019t Stop")
+        os.mkdir(odd)
+        shutil.copy(DEMO, os.path.join(odd, "song.ym"))
+        rc, out, err = run_windows(EXE, self.windows_path("Don\u2019t Stop/song.ym"), cwd=odd,
+                                   timeout=60)
+        self.assertEqual(rc, 0, out + err)
+        self.assertTrue(os.path.exists(os.path.join(odd, "song.xm")))
+        self.assertTrue(os.path.exists(os.path.join(odd, "sample16.smp")))
+
+    def test_a_ym_through_another_drive_letter_is_kept(self):
+        # A drive of the prefix mapped onto the test's folder: Wine starts the
+        # program there through that letter, and the YM is named through Z:.
+        devices = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
+        free = [c for c in "ponmlkjihgfed" if not os.path.lexists(os.path.join(devices, c + ":"))]
+        self.assertTrue(free, "no free drive letter")
+        drive = os.path.join(devices, free[0] + ":")
+        os.symlink(self.tmp, drive)
+        self.addCleanup(os.remove, drive)
+        with open(DEMO, "rb") as f:
+            song = f.read()
+        for given in (self.windows_path("sample16.smp"), free[0].upper() + ":\\sample16.smp"):
+            with self.subTest(given=given):
+                self.assert_run_keeps([given], {"sample16.smp": song},
+                                      ["Would be replaced by its sample file : " + given])
 
     def test_one_failure_does_not_stop_the_others(self):
         shutil.copy(DEMO, self.path("good.ym"))

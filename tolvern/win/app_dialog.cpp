@@ -102,7 +102,7 @@ void convert(HWND window) {
     if (!ymFileName[0] || !xmFileName[0] || !song || song->GetType() == 0) return;
     // The song stays loaded: another XM file, or the YM file moved out of the
     // working folder, converts it.
-    if (!sparesYmFile(*song, ymFileName, xmFileName, sink.get())) return;
+    if (!sparesReadFiles(*song, filesReadFrom({ymFileName}), xmFileName, sink.get())) return;
     auto module = std::make_unique<XmModule>();
     auto channels = std::make_unique<XmChannel[]>(kXmChannels);
     song->Convert(xmFileName, *module, channels.get());

@@ -13,10 +13,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const std::vector<std::string> names = splitCommandLine(commandLine);
     if (!names.empty()) {
         ConsoleSink sink;
-        int failed = 0;
-        for (const std::string& name : names)
-            if (!convertYmFile(name, &sink)) ++failed;
-        return failed ? 1 : 0;
+        return convertYmFiles(names, &sink) ? 1 : 0;
     }
 
     OSVERSIONINFOA version{};
