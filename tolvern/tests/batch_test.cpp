@@ -101,11 +101,11 @@ TEST(Batch, AFileIsKnownByWhatItIsNotByItsName) {
         {"SAMPLE16.SMP", false}, // names here keep their case: no such file
         {"missing.ym", false},
     };
+    // Both ways round: the name read, then the name written, spelt oddly.
+    const std::vector<ReadFile> read = filesReadFrom({"sample16.smp"});
     for (const Case& c : cases) {
         EXPECT_EQ(fileWrittenOver(filesReadFrom({c.given}), "sample16.smp") != nullptr, c.same)
             << c.given;
-        // The other way round too: the written name is the one spelt oddly.
-        const std::vector<ReadFile> read = filesReadFrom({"sample16.smp"});
         EXPECT_EQ(fileWrittenOver(read, c.given) != nullptr, c.same) << c.given;
     }
     EXPECT_EQ(fileWrittenOver({}, "sample16.smp"), nullptr);

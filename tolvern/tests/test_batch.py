@@ -109,7 +109,8 @@ class BatchTest(TempDirTest):
     def assert_run_keeps(self, names, songs, messages, cwd=None):
         """Runs the names from cwd (the test's folder by default) over the YM
         files in songs (name: bytes, all written first); every one keeps its
-        bytes and the run exits 1 after telling messages, in order."""
+        bytes, nothing else is written, and the run exits 1 after telling
+        messages, in order."""
         for name in os.listdir(self.tmp):
             if os.path.isdir(self.path(name)):
                 shutil.rmtree(self.path(name))
@@ -127,6 +128,9 @@ class BatchTest(TempDirTest):
         for name, data in songs.items():
             with open(self.path(name), "rb") as f:
                 self.assertEqual(f.read(), data, name)
+        files = {os.path.relpath(os.path.join(folder, name), self.tmp)
+                 for folder, _, names in os.walk(self.tmp) for name in names}
+        self.assertEqual(files, set(songs))
 
     def test_a_ym_is_known_by_its_file_whatever_its_name(self):
         # The demo YM has a digidrum, whose sample file goes to the working
@@ -156,7 +160,6 @@ class BatchTest(TempDirTest):
         with self.subTest(names="a YM with a drum, then another"):
             self.assert_run_keeps(["sample16.smp", "a.ym"], {"sample16.smp": song, "a.ym": song},
                                   [sample + "sample16.smp"] * 2)
-            self.assertFalse(os.path.exists(self.path("a.xm")))
         with self.subTest(names="a YM, then a YM named as its XM file"):
             self.assert_run_keeps(["a.ym", "a.xm"], {"a.ym": song, "a.xm": song}, [xm + "a.xm"] * 2)
 
